@@ -1,0 +1,54 @@
+#pragma once
+// Numeric ids of the window messages the program exchanges.
+#include "KivTypes.h"
+
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT WM_KIV_SCROLLBAR_RELAYOUT = 0x464;
+constexpr UINT WM_KIV_TILE_DELETE = 0x46B;
+constexpr UINT WM_KIV_TILE_ROTATED = 0x46C;
+constexpr UINT WM_KIV_TILE_CROPPED = 0x46D;
+constexpr UINT WM_KIV_LIST_ITEM_CHOSEN = 0x46F;
+constexpr UINT WM_KIV_LIST_CLOSE = 0x470;
+constexpr UINT WM_KIV_BACKGROUND_CHANGED = 0x474;
+constexpr UINT WM_KIV_TEXT_FORMAT_CHANGED = 0x475;
+constexpr UINT WM_KIV_IMAGE_LIST_CHANGED = 0x477;
+constexpr UINT WM_KIV_VIDEO_LIST_CHANGED = 0x479;
+constexpr UINT WM_KIV_SOURCE_CHANGED = 0x47A;
+constexpr UINT WM_KIV_ZONE_CONTENT_CHANGED = 0x47B;
+constexpr UINT WM_KIV_ZONE_TYPE_CHANGED = 0x47C;
+constexpr UINT WM_KIV_ARROW_CLICKED = 0x484;
+constexpr UINT WM_KIV_CANVAS_PAINTED = 0x4A0;
+constexpr UINT WM_KIV_RICHEDIT_CHAR = 0x4A1;
+constexpr UINT WM_KIV_OPERATION_RESULT = 0x4A3;
+constexpr UINT WM_KIV_SAVE_FINISHED = 0x4A8;
+constexpr UINT WM_KIV_TILE_CHANGE = 0x4AD;
+constexpr UINT WM_KIV_IMAGE_SWAPPED = 0x4AE;
+constexpr UINT WM_KIV_VIDEO_SWAPPED = 0x4AF;
+constexpr UINT WM_KIV_IMAGE_REMOVED = 0x4B0;
+constexpr UINT WM_KIV_VIDEO_REMOVED = 0x4B1;
+constexpr UINT WM_KIV_STRIP_SELECT = 0x4B4;
+constexpr UINT WM_KIV_STRIP_ADD = 0x4B5;
+constexpr UINT WM_KIV_STRIP_MOVED = 0x4B6;
+constexpr UINT WM_KIV_STRIP_DROPFILES = 0x4B8;
+constexpr UINT WM_KIV_THUMB_HOVER = 0x4B9;
+constexpr UINT WM_KIV_TEMPLATE_LOADED = 0x4BB;
+constexpr UINT WM_KIV_RADIO_INFO = 0x500;
+constexpr UINT WM_KIV_GRID_CHECK_CHANGED = 0x7EB;
+constexpr UINT WM_KIV_TAB_SELCHANGE = 0x7EC;
+constexpr UINT WM_KIV_EXPORT_REFRESH = 0x7ED;
+constexpr UINT WM_KIV_TAB_DELETE = 0x1B6C;
+constexpr UINT WM_KIV_EDIT_COMMIT = 0x2B11;
+constexpr UINT WM_KIV_THUMBNAIL_READY = 0x36CD;
+constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
+
+constexpr WPARAM MAKEWPARAM(int low, int high)
+{
+    return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));
+}
+constexpr int LOWORD(WPARAM w) { return static_cast<int>(w & 0xFFFF); }
+constexpr int HIWORD(WPARAM w) { return static_cast<int>((w >> 16) & 0xFFFF); }

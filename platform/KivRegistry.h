@@ -1,0 +1,25 @@
+#pragma once
+// Settings store standing in for the registry: an INI file in the user's
+// config folder with one section per hive. Values are DWORDs or strings.
+// Every call opens and closes the file; calls from any thread are safe.
+#include <optional>
+#include <QString>
+#include "KivTypes.h"
+
+enum class KivHive { CurrentUser, ClassesRoot };
+
+namespace KivRegistry {
+
+// The INI file; defaults to <config folder>/Corvanta/registry.ini.
+QString FilePath();
+void SetFilePath(const QString& path); // empty restores the default
+
+// The raw bytes a value would hold in the registry (DWORD: 4 bytes little
+// endian; string: UTF-16 with its terminating zero). nullopt when missing.
+std::optional<QByteArray> ReadValueBytes(KivHive hive, const QString& key, const QString& name);
+
+bool WriteDword(KivHive hive, const QString& key, const QString& name, DWORD value);
+bool WriteString(KivHive hive, const QString& key, const QString& name, const QString& value);
+bool DeleteValue(KivHive hive, const QString& key, const QString& name);
+
+} // namespace KivRegistry

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "app/KivAppState.h"
+#include "app/KivResourceBitmap.h"
+
+TEST(AppState, DefaultsWithoutAnyWindow)
+{
+    CKivAppState state;
+    EXPECT_EQ(&KivApp(), &state);
+    EXPECT_EQ(state.m_fDpiScale, 1.0f);
+    EXPECT_EQ(state.m_nLocation, 2);
+    EXPECT_NE(state.m_pLanguage, nullptr);
+    EXPECT_EQ(state.m_pTemplateWnd, nullptr);
+    EXPECT_EQ(state.m_pScheduleWnd, nullptr);
+    EXPECT_TRUE(state.m_galleryItems.empty());
+}
+
+TEST(AppState, FallbackWhenNoneIsAlive)
+{
+    CKivAppState* made = nullptr;
+    {
+        CKivAppState state;
+        made = &state;
+    }
+    EXPECT_NE(&KivApp(), made);
+    EXPECT_EQ(KivApp().m_fDpiScale, 1.0f);
+}
+
+TEST(ResourceBitmap, DecodesOwnPixels)
+{
+    const QImage image = LoadPngResource(9001);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_TRUE(LoadPngResource(9002).isNull());
+    EXPECT_TRUE(CreateBitmapFromResource(KivResource{}).isNull());
+}
