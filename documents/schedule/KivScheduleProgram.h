@@ -1,0 +1,32 @@
+#pragma once
+// A schedule: one screen with one frame and its time blocks, the
+// input-source blocks and a link to the schedule window's on/off timer.
+#include <vector>
+#include <QString>
+#include "KivScheduleModel.h"
+#include "OnOffTimerInfo.h"
+
+class CKivScheduleProgram {
+public:
+    CKivScheduleProgram();
+    virtual ~CKivScheduleProgram();
+    CKivScheduleProgram(const CKivScheduleProgram&) = delete;
+    CKivScheduleProgram& operator=(const CKivScheduleProgram&) = delete;
+
+    QString GetProgramId() const;
+    void SetProgramId(const QString& id);
+    QString GetProgramName() const;
+    void SetProgramName(const QString& name);
+
+    int m_nVersion = 1;
+    int m_bMusicWithContent = 0; // while 0 no background music is written
+    CKivScheduleScreen m_screen;
+    CKivFileItem m_backgroundMusic;
+    int m_nNodeId = -1;
+    std::vector<CKivHWControl*> m_hwControls; // not owned; order added
+    OnOffTimerInfo* m_pOnOffTimer = nullptr;   // not owned
+
+private:
+    QString m_strProgramId;
+    QString m_strProgramName;
+};

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "KivHashTestUtil.h"
+#include "documents/content/KivFileHash.h"
+#include "documents/content/KivFileItem.h"
+
+namespace {
+
+class FileItemTest : public ::testing::Test {
+protected:
+    CKivFileItem ItemFor(const QString& name)
+    {
+        CKivFileItem item;
+        item.SetFilePath(dir.filePath(name));
+        return item;
+    }
+    QTemporaryDir dir;
+};
+
+bool IsGuidText(const QString& text)
+{
+    static const QRegularExpression guid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    return guid.match(text).hasMatch();
+}
+
+} // namespace
+
+TEST_F(FileItemTest, NewItemIsEmpty)
+{
+    const CKivFileItem item;
+    EXPECT_TRUE(item.m_strFileHashValue.isEmpty());
+    EXPECT_TRUE(item.m_strFileID.isEmpty());
+    EXPECT_TRUE(item.GetFileName().isEmpty());
+    EXPECT_TRUE(item.GetFilePath().isEmpty());
+    EXPECT_EQ(item.m_nFileSize, 0);
+    EXPECT_EQ(item.m_nNodeId, -1);
+}
+
+TEST_F(FileItemTest, RefreshTwiceKeepsSizeAndHashButGivesANewId)
+{
+    const QByteArray bytes = PatternBytes(70000);
+    ASSERT_TRUE(WriteBytes(dir.filePath("clip.mp4"), bytes));
+    CKivFileItem item = ItemFor("clip.mp4");
+
+    item.Refresh();
+    const CKivFileItem first = item;
+    item.Refresh();
+
+    EXPECT_EQ(item.m_nFileSize, 70000);
+    EXPECT_EQ(item.m_strFileHashValue, KivFileHash::DigestToText(OpenSslSha1(bytes)));
+    EXPECT_EQ(item.m_nFileSize, first.m_nFileSize);
+    EXPECT_EQ(item.m_strFileHashValue, first.m_strFileHashValue);
+    EXPECT_TRUE(IsGuidText(first.m_strFileID));
+    EXPECT_TRUE(IsGuidText(item.m_strFileID));
+    EXPECT_NE(item.m_strFileID, first.m_strFileID);
+}
+
+TEST_F(FileItemTest, RefreshOfEmptyFile)
+{
+    ASSERT_TRUE(WriteBytes(dir.filePath("empty.png"), {}));
+    CKivFileItem item = ItemFor("empty.png");
+    item.Refresh();
+    EXPECT_EQ(item.m_nFileSize, 0);
+    EXPECT_EQ(item.m_strFileHashValue, "EEA339DA-6B5E-0D4B-3255-BFEF95601890-0907D8AF");
+}
+
+TEST_F(FileItemTest, MissingFileGivesNoSizeNoHashButANewId)
+{
+    for (CKivFileItem item : {ItemFor("missing.jpg"), CKivFileItem()}) {
+        item.m_nFileSize = 99;
+        item.m_strFileHashValue = "old";
+        item.Refresh();
+        EXPECT_EQ(item.m_nFileSize, 0);
+        EXPECT_TRUE(item.m_strFileHashValue.isEmpty());
+        EXPECT_TRUE(IsGuidText(item.m_strFileID));
+    }
+}
+
+TEST_F(FileItemTest, GetFileSizeMeasuresWithoutStoring)
+{
+    ASSERT_TRUE(WriteBytes(dir.filePath("a.jpg"), "12345"));
+    CKivFileItem item = ItemFor("a.jpg");
+    EXPECT_EQ(item.GetFileSize(), 5);
+    EXPECT_EQ(item.m_nFileSize, 0);
+    EXPECT_EQ(CKivFileItem().GetFileSize(), 0);
+}
