@@ -129,9 +129,11 @@ KIV_SHA_TARGET void TransformShaExtensions(std::uint32_t* state, const std::uint
     for (; blocks > 0; --blocks, data += 64) {
         const __m128i abcdSaved = abcd;
         const __m128i eSaved = e0;
-        __m128i msg[4];
-        for (int i = 0; i < 4; ++i)
-            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
+        const __m128i* words = reinterpret_cast<const __m128i*>(data);
+        __m128i msg[4] = {_mm_shuffle_epi8(_mm_loadu_si128(words), byteSwap),
+                          _mm_shuffle_epi8(_mm_loadu_si128(words + 1), byteSwap),
+                          _mm_shuffle_epi8(_mm_loadu_si128(words + 2), byteSwap),
+                          _mm_shuffle_epi8(_mm_loadu_si128(words + 3), byteSwap)};
         __m128i e[2] = {e0, _mm_setzero_si128()};
         ShaGroups(abcd, e, msg, std::make_integer_sequence<int, 20>{});
         e0 = _mm_sha1nexte_epu32(e[0], eSaved);
