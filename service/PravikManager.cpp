@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 struct pravik_Manager {
     char* lmsUrl;
@@ -43,14 +44,13 @@ struct EncodedValues {
     explicit EncodedValues(std::initializer_list<const char*> values)
     {
         for (const char* value : values) {
-            texts[count].reset(pravik_Url_encode(value ? value : ""));
-            complete = complete && texts[count++];
+            texts.emplace_back(pravik_Url_encode(value ? value : ""));
+            complete = complete && texts.back();
         }
     }
     const char* operator[](size_t i) const { return texts[i].get(); }
 
-    LibText texts[4];
-    size_t count = 0;
+    std::vector<LibText> texts;
     bool complete = true;
 };
 

@@ -1,0 +1,381 @@
+#include "PravikTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+
+#include <curl/curl.h>
+
+#include "tests/peers/updateservice/KivTestCertificate.h"
+#include "tests/peers/updateservice/KivTestUpdateService.h"
+
+namespace {
+
+const char* const kContentType = "application/x-www-form-urlencoded; charset=UTF-8";
+
+// A manager pointed at a local service.
+class PravikRequestTest : public PravikTest {
+protected:
+    void SetUp() override
+    {
+        // Requests must reach the local service directly.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+        PravikTest::SetUp();
+        ASSERT_EQ(pravik_Manager_init(&m_manager), 0);
+    }
+    void TearDown() override
+    {
+        pravik_Manager_clean(&m_manager);
+        EXPECT_EQ(m_manager, nullptr);
+        m_service.Stop();
+        PravikTest::TearDown();
+    }
+
+    void UseService() { ASSERT_EQ(pravik_Manager_setLmsUrl(&m_manager, m_service.Url().c_str()), 0); }
+
+    struct CheckResult {
+        int result;
+        PravikText version, url, size;
+    };
+    CheckResult Check(const char* productId = "LMX", const char* productType = "LH55", const char* version = "1000.0")
+    {
+        char* newVersion = nullptr;
+        char* downloadUrl = nullptr;
+        char* fileSize = nullptr;
+        const int result = pravik_Manager_checkUpdate_noneActKey(&m_manager, productId, productType, version,
+                                                                 &newVersion, &downloadUrl, &fileSize);
+        return {result, PravikText(newVersion), PravikText(downloadUrl), PravikText(fileSize)};
+    }
+
+    // The cause: the first line of the dump.
+    static std::string Cause()
+    {
+        const std::string dump = DumpText();
+        return dump.substr(0, dump.find("\n\tat "));
+    }
+
+    pravik_Manager* m_manager = nullptr;
+    KivTestUpdateService m_service;
+};
+
+std::string Text(const PravikText& text)
+{
+    return text ? text.get() : "(null)";
+}
+
+TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
+{
+    const std::string longUrl(5000, 'u');
+    const std::string longReply = "STS=S&VERSION=7&URL=" + longUrl + "&FSIZE=9";
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+        int result;
+        const char* version;
+        const char* url;
+        const char* size;
+        const char* cause; // nullptr: the stack stays empty
+    } cases[] = {
+        {"offer", 200, "STS=S&VERSION=1010.1&URL=%2Fpkg%2Fa.msd&FSIZE=1024", 0, "1010.1", "/pkg/a.msd", "1024",
+         nullptr},
+        {"offer without url and size", 200, "STS=S&VERSION=2", 0, "2", "(null)", "(null)", nullptr},
+        {"empty url and size", 200, "STS=S&VERSION=2&URL=&FSIZE=", 0, "2", "(null)", "(null)", nullptr},
+        {"lower-case keys", 200, "sts=S&version=2", 0, "2", "(null)", "(null)", nullptr},
+        {"line breaks", 200, "RSPCMD=CKUP\r\nSTS=S\r\nVERSION=5\r\nX=1", 0, "5", "(null)", "(null)", nullptr},
+        {"up to date", 200, "STS=F&ERRCD=19006&ERRMSG=Latest+version", 19006, "(null)", "(null)", "(null)",
+         "Latest version"},
+        {"lower-case status", 200, "sts=s&version=2&errcd=19006", 19006, "(null)", "(null)", "(null)", ""},
+        {"failure without code", 200, "STS=F&ERRMSG=bad", 2, "(null)", "(null)", "(null)", "bad"},
+        {"no status", 200, "VERSION=3", 8, "(null)", "(null)", "(null)", "http error: No Response from Server\n"},
+        {"empty reply", 200, "", 8, "(null)", "(null)", "(null)", "http error: No Response from Server\n"},
+        {"no version", 200, "STS=S&URL=x", 8, "(null)", "(null)", "(null)", "http request error: 200"},
+        {"server error", 500, "STS=S&VERSION=9", 8, "(null)", "(null)", "(null)", "http request error: 500\n"},
+        {"reply over 4095 bytes", 200, longReply, 0, "7", nullptr, "(null)", nullptr},
+    };
+    m_service.Start();
+    UseService();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pravik_ErrorStack_easy_push(2, "earlier", "earlier.c", 1, "from an earlier check");
+        pravik_ErrorStack_reset();
+        m_service.SetReply(c.status, c.body);
+        const CheckResult check = Check();
+        EXPECT_EQ(check.result, c.result);
+        EXPECT_EQ(Text(check.version), c.version);
+        if (c.url) {
+            EXPECT_EQ(Text(check.url), c.url);
+        }
+        EXPECT_EQ(Text(check.size), c.size);
+        if (c.cause) {
+            EXPECT_EQ(Cause(), c.cause);
+            EXPECT_EQ(StackElements().size(), 1u);
+        } else {
+            EXPECT_EQ(pravik_ErrorStack_dump(), nullptr);
+        }
+    }
+    // The long reply: the first 4095 bytes, with the URL in one piece.
+    m_service.SetReply(200, longReply);
+    const CheckResult check = Check();
+    EXPECT_EQ(Text(check.url), longUrl.substr(0, 4095 - std::string("STS=S&VERSION=7&URL=").size()));
+}
+
+TEST_F(PravikRequestTest, FreshFailureReplacesAnEarlierOne)
+{
+    m_service.Start();
+    UseService();
+    m_service.SetReply(500, {});
+    EXPECT_EQ(Check().result, 8);
+    m_service.SetReply(200, "STS=F&ERRCD=19006&ERRMSG=Latest+version");
+    EXPECT_EQ(Check().result, 19006);
+    EXPECT_EQ(DumpText().substr(0, 15), "Latest version\n");
+    EXPECT_EQ(StackElements().size(), 1u);
+}
+
+TEST_F(PravikRequestTest, CheckPostsEncodedFormWithBothHeaders)
+{
+    m_service.SetReply(200, "STS=S&VERSION=2");
+    ASSERT_TRUE(m_service.Start());
+    UseService();
+    EXPECT_EQ(Check("LMX&VERSION=0", "LH 55", "1.0+beta").result, 0);
+
+    const auto requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const KivTestServiceRequest& request = requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/lms/ag/SVCGW");
+    EXPECT_EQ(request.headers.at("content-type"), kContentType);
+    EXPECT_EQ(request.headers.at("user-agent"), "QNT C SDK");
+    EXPECT_EQ(request.headers.at("content-length"), std::to_string(request.body.size()));
+    EXPECT_EQ(request.body.rfind("RQTCMD=CKUP&RQTVSN=1.0&LICKEY=", 0), 0u) << request.body;
+    EXPECT_EQ(request.fields, (std::map<std::string, std::string>{{"RQTCMD", "CKUP"},
+                                                                  {"RQTVSN", "1.0"},
+                                                                  {"LICKEY", request.fields.at("LICKEY")},
+                                                                  {"PRODID", "LMX&VERSION=0"},
+                                                                  {"VERSION", "1.0+beta"},
+                                                                  {"PROTYP", "LH 55"}}));
+    EXPECT_TRUE(std::regex_match(request.fields.at("LICKEY"), std::regex("[0-9]{6}-[0-9]{6}-[0-9]{6}-[0-9]{4}")));
+}
+
+TEST_F(PravikRequestTest, LongValuesAreSentWhole)
+{
+    m_service.SetReply(200, "STS=S&VERSION=2");
+    m_service.Start();
+    UseService();
+    const std::string productType(300, 't');
+    EXPECT_EQ(Check("LMX", productType.c_str()).result, 0);
+    ASSERT_EQ(m_service.Requests().size(), 1u);
+    EXPECT_EQ(m_service.Requests()[0].fields.at("PROTYP"), productType);
+}
+
+TEST_F(PravikRequestTest, MissingArgumentsAreRefusedWithoutARequest)
+{
+    m_service.Start();
+    UseService();
+    EXPECT_EQ(Check(nullptr).result, 3);
+    EXPECT_EQ(Check("LMX", nullptr).result, 3);
+    EXPECT_EQ(Check("LMX", "LH55", nullptr).result, 3);
+    EXPECT_EQ(pravik_Manager_checkUpdate_noneActKey(nullptr, "a", "b", "c", nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(pravik_Manager_report(&m_manager, nullptr, "1", "m"), 3);
+    EXPECT_EQ(Cause(), "Parameter product id or version is NULL.");
+    EXPECT_TRUE(m_service.Requests().empty());
+}
+
+TEST_F(PravikRequestTest, UnreachableServiceGivesAShortTrace)
+{
+    ASSERT_TRUE(m_service.Start());
+    const std::string url = m_service.Url();
+    m_service.Stop();
+    pravik_Manager_setLmsUrl(&m_manager, url.c_str());
+
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_COULDNT_CONNECT));
+    const auto elements = StackElements();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]->code, 8);
+    EXPECT_STREQ(elements[0]->message, "http request error: 0\n");
+    EXPECT_STREQ(elements[0]->function, "pravik_Manager_checkUpdate_noneActKey");
+    EXPECT_EQ(elements[1]->code, 10);
+    EXPECT_STREQ(elements[1]->function, "pravik_Http_request");
+}
+
+TEST_F(PravikRequestTest, OnlyWebAddressesAreFollowed)
+{
+    pravik_Manager_setLmsUrl(&m_manager, "file:///etc/hostname");
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
+}
+
+TEST_F(PravikRequestTest, SilentServiceTimesOut)
+{
+    m_service.SetSilent(true);
+    ASSERT_TRUE(m_service.Start());
+    UseService();
+    pravik_Manager_setTimeout(&m_manager, 1);
+    pravik_Manager_setConnectionTimeout(&m_manager, 1);
+
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+    EXPECT_EQ(m_service.Requests().size(), 1u);
+}
+
+TEST_F(PravikRequestTest, SelfSignedServiceIsRefused)
+{
+    QTemporaryDir dir;
+    const KivTestCertificate certificate = KivTestCertificate::Generate(dir.path().toStdString());
+    ASSERT_FALSE(certificate.certificatePath.empty());
+    m_service.SetReply(200, "STS=S&VERSION=2");
+    ASSERT_TRUE(m_service.StartTls(certificate.certificatePath, certificate.keyPath));
+    UseService();
+
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
+    EXPECT_TRUE(m_service.Requests().empty());
+
+    // The same service is sound for a client that trusts its certificate.
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, m_service.Url().c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "RQTCMD=GSTM");
+    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, certificate.certificatePath.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) {
+        return size * count;
+    });
+    EXPECT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
+    EXPECT_EQ(m_service.Requests().size(), 1u);
+}
+
+TEST_F(PravikRequestTest, ReportAndServerTime)
+{
+    m_service.SetHandler([](const KivTestServiceRequest& request) {
+        const std::string command = request.fields.count("RQTCMD") ? request.fields.at("RQTCMD") : "";
+        if (command == "GSTM")
+            return KivTestServiceReply{200, "STS=S&STM=20240102+030405"};
+        if (request.fields.count("ERRMSG") && request.fields.at("ERRMSG") == "fail")
+            return KivTestServiceReply{200, "STS=F&ERRMSG=rejected"};
+        return KivTestServiceReply{200, "STS=S"};
+    });
+    m_service.Start();
+    UseService();
+
+    char* time = nullptr;
+    EXPECT_EQ(pravik_Manager_serverTime(&m_manager, &time), 0);
+    EXPECT_STREQ(time, "20240102 030405");
+    pravik_gFree(time, __FILE__, __LINE__);
+
+    EXPECT_EQ(pravik_Manager_report(&m_manager, "LMX", "1.0", "disk full & more"), 0);
+    EXPECT_EQ(pravik_Manager_report(&m_manager, "LMX", "1.0", "fail"), 2);
+    EXPECT_EQ(Cause(), "rejected");
+
+    const auto requests = m_service.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].body, "RQTCMD=GSTM&RQTVSN=1.0&");
+    EXPECT_EQ(requests[1].fields, (std::map<std::string, std::string>{
+                                      {"RQTCMD", "ULER"}, {"RQTVSN", "1.0"}, {"PRODID", "LMX"},
+                                      {"VERSION", "1.0"}, {"ERRMSG", "disk full & more"}}));
+
+    m_service.SetReply(404, {});
+    EXPECT_EQ(pravik_Manager_serverTime(&m_manager, &time), 8);
+    EXPECT_EQ(time, nullptr);
+    EXPECT_EQ(Cause(), "http response code: 404");
+}
+
+// Counting hooks that keep a header before each block, so a block released
+// past the hooks (or a foreign block handed to them) shows up under ASan.
+struct HookLedger {
+    static constexpr size_t kHeader = 16;
+    static inline std::set<void*> live;
+    static inline int foreign = 0;
+    static inline int allocations = 0;
+
+    static void* Track(void* base)
+    {
+        if (!base)
+            return nullptr;
+        void* block = static_cast<char*>(base) + kHeader;
+        live.insert(block);
+        ++allocations;
+        return block;
+    }
+    static void* Base(void* block) { return static_cast<char*>(block) - kHeader; }
+    static bool Forget(void* block)
+    {
+        if (live.erase(block))
+            return true;
+        ++foreign;
+        return false;
+    }
+
+    static void* Malloc(size_t size, const char*, int) { return Track(std::malloc(size + kHeader)); }
+    static void* Calloc(size_t count, size_t size, const char*, int) { return Track(std::calloc(1, count * size + kHeader)); }
+    static void Free(void* block, const char*, int)
+    {
+        if (block && Forget(block))
+            std::free(Base(block));
+    }
+    static void* Realloc(void* block, size_t size, const char* file, int line)
+    {
+        if (!block)
+            return Malloc(size, file, line);
+        if (!Forget(block))
+            return nullptr;
+        return Track(std::realloc(Base(block), size + kHeader));
+    }
+};
+
+TEST_F(PravikRequestTest, HooksSeeEveryBlock)
+{
+    pravik_Manager_clean(&m_manager);
+    pravik_clean();
+    pravik_set_malloc(HookLedger::Malloc);
+    pravik_set_calloc(HookLedger::Calloc);
+    pravik_set_realloc(HookLedger::Realloc);
+    pravik_set_free(HookLedger::Free);
+    pravik_init();
+
+    m_service.SetReply(200, "STS=S&VERSION=1010.1&URL=%2Fpkg%2Fa.msd&FSIZE=1024&OTHER=1");
+    m_service.Start();
+    ASSERT_EQ(pravik_Manager_init(&m_manager), 0);
+    pravik_Manager_setProxyUrl(&m_manager, nullptr);
+    UseService();
+    {
+        const CheckResult check = Check();
+        EXPECT_EQ(check.result, 0);
+        for (const PravikText* text : {&check.version, &check.url, &check.size})
+            EXPECT_EQ(HookLedger::live.count(text->get()), 1u);
+    }
+    m_service.SetReply(500, {});
+    EXPECT_EQ(Check().result, 8);
+    PravikText dump(pravik_ErrorStack_dump());
+    EXPECT_EQ(HookLedger::live.count(dump.get()), 1u);
+    dump.reset();
+    const std::string longText(300, 'x');
+    char* formatted = nullptr;
+    pravik_sprintf(&formatted, "%s", longText.c_str());
+    PravikText owned(formatted);
+    PravikText copied(pravik_gStrdup("copy", __FILE__, __LINE__));
+    PravikText encoded(pravik_Url_encode("a b"));
+    for (const PravikText* text : {&owned, &copied, &encoded})
+        EXPECT_EQ(HookLedger::live.count(text->get()), 1u);
+    owned.reset();
+    copied.reset();
+    encoded.reset();
+
+    pravik_Manager_clean(&m_manager);
+    pravik_clean();
+    EXPECT_TRUE(HookLedger::live.empty());
+    EXPECT_EQ(HookLedger::foreign, 0);
+    EXPECT_GT(HookLedger::allocations, 10);
+
+    pravik_set_malloc(pravik_default_malloc);
+    pravik_set_calloc(pravik_default_calloc);
+    pravik_set_realloc(pravik_default_realloc);
+    pravik_set_free(pravik_default_free);
+    pravik_init();
+    pravik_Manager_init(&m_manager);
+}
+
+} // namespace
