@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <memory>
 #include <thread>
 #include <sys/stat.h>
 #include <QFile>
@@ -71,6 +72,26 @@ TEST_P(FileHashEngineTest, FilesAroundBlockAndReadBoundariesMatchOpenSsl)
 INSTANTIATE_TEST_SUITE_P(Engines, FileHashEngineTest,
                          ::testing::Values(Sha1Engine::Portable, Sha1Engine::ShaExtensions),
                          [](const auto& info) { return std::string(EngineName(info.param)); });
+
+// Past 512 MiB the bit count no longer fits in its low word. The file is
+// sparse, so it costs no disk.
+TEST_F(FileHashTest, FileLongerThan512MiBMatchesOpenSsl)
+{
+    const qint64 size = (qint64(512) << 20) + 100;
+    QFile file(dir.filePath("long.mp4"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    file.close();
+
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    ASSERT_TRUE(EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr));
+    const QByteArray zeros(kReadPiece, '\0');
+    for (qint64 left = size; left > 0; left -= zeros.size())
+        EVP_DigestUpdate(context.get(), zeros.constData(), static_cast<size_t>(std::min<qint64>(left, zeros.size())));
+    KivSha1Digest expected{};
+    ASSERT_TRUE(EVP_DigestFinal_ex(context.get(), expected.data(), nullptr));
+
+    EXPECT_EQ(KivFileHash::GetInstance().HashFile(file.fileName()), expected);
+}
 
 TEST_F(FileHashTest, WhatCannotBeReadGivesNoHash)
 {
