@@ -101,7 +101,6 @@ TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
     UseService();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pravik_ErrorStack_easy_push(2, "earlier", "earlier.c", 1, "from an earlier check");
         pravik_ErrorStack_reset();
         m_service.SetReply(c.status, c.body);
         const CheckResult check = Check();
@@ -128,11 +127,16 @@ TEST_F(PravikRequestTest, FreshFailureReplacesAnEarlierOne)
 {
     m_service.Start();
     UseService();
+    pravik_ErrorStack_easy_push(2, "earlier", "earlier.c", 1, "from an earlier check");
     m_service.SetReply(500, {});
     EXPECT_EQ(Check().result, 8);
-    m_service.SetReply(200, "STS=F&ERRCD=19006&ERRMSG=Latest+version");
-    EXPECT_EQ(Check().result, 19006);
-    EXPECT_EQ(DumpText().substr(0, 15), "Latest version\n");
+    EXPECT_EQ(Cause(), "http request error: 500\n");
+    EXPECT_EQ(StackElements().size(), 1u);
+
+    pravik_ErrorStack_easy_push(2, "earlier", "earlier.c", 1, "from an earlier check");
+    m_service.SetReply(200, "STS=S");
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), "http request error: 200");
     EXPECT_EQ(StackElements().size(), 1u);
 }
 
@@ -339,7 +343,6 @@ TEST_F(PravikRequestTest, HooksSeeEveryBlock)
     m_service.SetReply(200, "STS=S&VERSION=1010.1&URL=%2Fpkg%2Fa.msd&FSIZE=1024&OTHER=1");
     m_service.Start();
     ASSERT_EQ(pravik_Manager_init(&m_manager), 0);
-    pravik_Manager_setProxyUrl(&m_manager, nullptr);
     UseService();
     {
         const CheckResult check = Check();
