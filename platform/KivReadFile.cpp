@@ -1,0 +1,76 @@
+#include "KivReadFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <QFile>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CKivReadFile::~CKivReadFile()
+{
+    Close();
+}
+
+CKivReadFile::OpenResult CKivReadFile::Open(const QString& path)
+{
+    Close();
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        return OpenResult::Failed;
+    }
+    struct stat status {};
+    if (fstat(m_fd, &status) != 0) {
+        m_error = errno;
+        Close();
+        return OpenResult::Failed;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        m_error = EISDIR;
+        Close();
+        return OpenResult::Failed;
+    }
+    // The shared lock is held while the file is open, so a writer that
+    // locks it exclusively waits for us as we waited for it.
+    if (flock(m_fd, LOCK_SH | LOCK_NB) != 0) {
+        m_error = errno;
+        const bool locked = m_error == EWOULDBLOCK;
+        Close();
+        return locked ? OpenResult::Locked : OpenResult::Failed;
+    }
+    m_error = 0;
+    return OpenResult::Opened;
+}
+
+std::int64_t CKivReadFile::Size()
+{
+    struct stat status {};
+    if (m_fd < 0 || fstat(m_fd, &status) != 0) {
+        m_error = m_fd < 0 ? EBADF : errno;
+        return -1;
+    }
+    return status.st_size;
+}
+
+std::int64_t CKivReadFile::Read(void* buffer, std::int64_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(m_fd, buffer, static_cast<size_t>(size));
+        if (count >= 0)
+            return count;
+        if (errno != EINTR) {
+            m_error = errno;
+            return -1;
+        }
+    }
+}
+
+void CKivReadFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}

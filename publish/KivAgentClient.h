@@ -1,0 +1,204 @@
+#pragma once
+// The client of a display's agent: a control connection (status, keep-alive,
+// cancel) and a data connection (publish, file transfer, firmware).
+//
+// Results: positive on success (bytes sent or received, or 1), 0 on a
+// connection or socket failure, -1 when the agent refused, -2 when a file
+// cannot be opened, ends early, is cancelled during its bytes or is not
+// acknowledged. The error code of the failure stays in m_errorCode.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include "platform/KivSocket.h"
+#include "KivProgressBar.h"
+#include "KivSoftwareUpdateProgressBar.h"
+
+constexpr int AGENT_DATA_PORT = 48484;
+constexpr int AGENT_CONTROL_PORT = 58585;
+
+constexpr int AGENT_CMD_CONNECT = 0x1004;
+constexpr int AGENT_CMD_STATUS = 0x1005;
+constexpr int AGENT_CMD_DISCONNECT = 0x1008;
+constexpr int AGENT_CMD_KEEP_ALIVE = 0x100C;
+constexpr int AGENT_CMD_FILE_DETAILS = 0x2001;
+constexpr int AGENT_CMD_UPLOAD_COUNT = 0x2004;
+constexpr int AGENT_CMD_CANCEL = 0x2014;
+constexpr int AGENT_CMD_FIRMWARE_INFO = 0x4004;
+constexpr int AGENT_CMD_FIRMWARE_UPGRADE = 0x4008;
+
+constexpr int AGENT_ERR_CONNECT = 100;
+constexpr int AGENT_ERR_FILE = 101;
+constexpr int AGENT_ERR_NO_SPACE = 102;
+constexpr int AGENT_ERR_SOCKET = 103;
+constexpr int AGENT_ERR_MEMORY_FULL = 0x6001;
+constexpr int AGENT_ERR_ALREADY_CONNECTED = 0x6005;
+constexpr int AGENT_ERR_UNKNOWN = 0x6007;
+constexpr int AGENT_ERR_NO_USB = 0x6009;
+constexpr int AGENT_ERR_MODEL_CODE = 0x6010;
+
+constexpr int AGENT_FILE_OTHER = -1;
+constexpr int AGENT_FILE_PICTURE = 1;
+constexpr int AGENT_FILE_VIDEO = 2;
+constexpr int AGENT_FILE_GENERATED_PICTURE = 3;
+constexpr int AGENT_FILE_SCHEDULE = 4;
+constexpr int AGENT_FILE_CONTENT = 5;
+
+constexpr int AGENT_MAX_BODY = 1023; // request body, without its NUL
+constexpr int AGENT_MAX_REPLY = 1036; // reply header and body
+constexpr int AGENT_REPLY_HEADER = 12;
+constexpr int AGENT_RECEIVE_TIMEOUT_MS = 10000;
+
+// A request frame: 0xAD, command (2, big-endian), 0xAF, 0, body length
+// (4, big-endian), 0, then the body and a NUL when there is a body.
+// Empty when the body is longer than AGENT_MAX_BODY.
+QByteArray BuildAgentFrame(int command, const QByteArray& body = {});
+
+// A reply as received: the body length at offset 6, 'A' or 'N' at 10, the
+// body text from 12 up to its first NUL.
+struct AgentReply {
+    QByteArray bytes;
+
+    int BodyLength() const;
+    bool HasBody() const { return BodyLength() > 0; }
+    char Kind() const;
+    QByteArray Body() const; // empty when there is no body
+};
+
+// The fields of a body; every run of separator characters separates two
+// fields, so no field is empty.
+QList<QByteArray> SplitAgentFields(const QByteArray& body, char separator = '>');
+// The agent code named by a refusal's first field; 0x6007 for any other text.
+int AgentCodeFromText(const QByteArray& text);
+
+// One connection to the agent.
+struct AgentSocket {
+    CKivSocket s;
+    char ip[20] = {}; // the dotted IP text the connection was made to
+    int port = 0;
+};
+
+// Connects the record to ip:port; 1, or 0 when the connection cannot be made.
+int ConnectTcp(AgentSocket& socket, const char* ip, int port, int timeoutMs = AGENT_RECEIVE_TIMEOUT_MS);
+
+int GetAgentFileType(const QString& path);
+// The file's size, -1 when it cannot be opened (waits up to 7000 ms while
+// another program holds it) or its size cannot be read.
+std::int64_t GetFileSize64(const QString& path);
+// a + "/" + b in UTF-8, cut at a character boundary to fit outSize.
+void JoinAgentPath(const QString& a, const QString& b, char* out, int outSize);
+void LogFileNotFound(const QString& path);
+
+// The update-service library's free hook: (pointer, source file name, line).
+using KivServiceFreeHook = void (*)(void*, const char*, int);
+
+class CKivAgentClient {
+public:
+    CKivAgentClient();
+    ~CKivAgentClient();
+    CKivAgentClient(const CKivAgentClient&) = delete;
+    CKivAgentClient& operator=(const CKivAgentClient&) = delete;
+
+    // The agent's ports (AGENT_DATA_PORT and AGENT_CONTROL_PORT unless set)
+    // and the longest wait for a reply or a connection.
+    void SetPorts(int dataPort, int controlPort);
+    void SetReceiveTimeout(int milliseconds);
+    // How the service texts below are released when the client ends.
+    void SetServiceFreeHook(KivServiceFreeHook hook);
+
+    void ResetTransferState();
+    void ClearFirmwareInfo();
+    // The cancel flag of the current mode: publish (1) or software update (0).
+    bool IsCancelled() const;
+
+    // Control check, data connection, connection request, keep-alive worker.
+    int Connect();
+    int ConnectControl();
+    int ReadControlResponse(bool* inUse);
+    int ReadConnectionResponse(bool parseBody, char* name, int nameSize, char* type, int typeSize);
+    // Pending cancel request, disconnection request, both connections closed.
+    int Disconnect();
+    int SendCancel(const char* text);
+    int SendDisconnect();
+    // Connects to ip, reads the display's name and type, disconnects.
+    int QueryDisplayIdentity(const char* ip, char* name, int nameSize, char* type, int typeSize);
+
+    int SendUploadCount(int count, std::int64_t total);
+    int ReadUploadCountResponse();
+    // Sends one file into the display folder (UTF-8). *skipped tells that the
+    // display refused this one file with an agent code. An empty name sends
+    // the file under its own name.
+    int SendFile(const char* folder, const QString& path, int type, std::int64_t size, int fifth, bool* skipped,
+                 const QString& name = {});
+    int SendFileDetails(std::int64_t size, int type, const char* folder, const QByteArray& name, int fifth);
+    // -1 on a refusal; *refusedWithCode when the refusal named an agent code.
+    int ReadFileDetailsResponse(bool* refusedWithCode);
+    // The size bytes of the file, as announced to the display.
+    int SendFileData(const char* nameForLog, const QString& path, bool publishMode, std::int64_t size);
+    int ReadUploadAck();
+
+    int SendFirmwareInfoRequest();
+    int ReadFirmwareInfoResponse();
+    int SplitFirmwareVersion(const char* firmwareVersion);
+    int SendFirmwareUpgradeRequest(const char* name, std::int64_t size);
+    int ReadFirmwareUpgradeResponse();
+
+    // Firmware information of the current display.
+    char m_firmwareInfo[260] = {};
+    char m_infoField2[50] = {};
+    char m_productId[50] = {};
+    char m_infoField4[50] = {};
+    char m_modelName[50] = {};
+    char m_modelNo[50] = {};
+    char m_firmwareVersion[50] = {};
+    char m_version[50] = {};
+    char m_extension[50] = {};
+    // Texts of the update service, owned by its library; null when none.
+    char* m_newVersion = nullptr;
+    char* m_downloadUrl = nullptr;
+    char* m_fileSize = nullptr;
+    QString m_downloadedFile;
+    CKivProgressBar m_publishProgress;
+    QString m_contentPath; // the content document being sent
+    CKivSoftwareUpdateProgressBar m_updateProgress;
+    std::int64_t m_freeSpace = 0; // reported by the display
+    std::int64_t m_bytesSent = 0; // over all files of the current display
+    std::int64_t m_packageSize = 0; // announced for the current publish
+    QByteArray m_uploadToken; // the agent's token for the file being sent
+    char m_ip[20] = {}; // the display being served
+    int m_errorCode = 0;
+    int m_socketError = 0; // errno of the last socket failure
+    int m_mode = -1; // -1 idle, 1 publish, 0 software update
+    std::atomic<bool> m_keepAlive{false};
+    bool m_updateAvailable = false;
+
+private:
+    int SendRequest(AgentSocket& socket, int command, const QByteArray& body, const char* successLine);
+    int ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* failLine);
+    void ReportProgress(bool publishMode);
+    void KeepAliveProc();
+    void StopKeepAlive();
+    void CloseData();
+    void CloseControl();
+    void ReleaseServiceTexts();
+
+    AgentSocket m_dataSocket;
+    AgentSocket m_controlSocket;
+    int m_dataPort = AGENT_DATA_PORT;
+    int m_controlPort = AGENT_CONTROL_PORT;
+    int m_timeoutMs = AGENT_RECEIVE_TIMEOUT_MS;
+    KivServiceFreeHook m_serviceFree = nullptr;
+
+    // Every exchange on the control connection holds this lock, so a reply
+    // is read by the thread that sent the request.
+    std::mutex m_controlLock;
+    // The keep-alive worker of the current connection; joined before its
+    // socket is closed, so it never talks on a later connection.
+    std::thread m_keepAliveThread;
+    std::mutex m_sleepLock;
+    std::condition_variable m_sleepWake;
+};
