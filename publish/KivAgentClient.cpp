@@ -24,7 +24,7 @@ constexpr int kKeepAliveIntervalMs = 3000;
 // waits for the control connection always gets it.
 constexpr int kKeepAliveMinimumMs = 10;
 // File bytes go out in 1024-byte pieces; this many pieces go into one send.
-constexpr std::int64_t kSendChunk = 64 * 1024;
+constexpr std::int64_t kSendChunk = 256 * 1024;
 
 // One log line, formatted into 520 bytes and cut at a character boundary.
 __attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)

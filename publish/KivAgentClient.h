@@ -190,7 +190,7 @@ private:
     AgentSocket m_controlSocket;
     int m_dataPort = AGENT_DATA_PORT;
     int m_controlPort = AGENT_CONTROL_PORT;
-    int m_timeoutMs = AGENT_RECEIVE_TIMEOUT_MS;
+    std::atomic<int> m_timeoutMs{AGENT_RECEIVE_TIMEOUT_MS}; // read by the keep-alive worker too
     KivServiceFreeHook m_serviceFree = nullptr;
 
     // Every exchange on the control connection holds this lock, so a reply
