@@ -3,8 +3,10 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -300,6 +302,17 @@ TEST_F(AgentClientTest, FilesThatCannotBeSentWhole)
     m_client.m_errorCode = 0;
     EXPECT_EQ(Send("Contents/f", m_source + "/gone.jpg", &skipped, 10), -2);
     EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_FILE);
+
+    // Held by another program for longer than the wait (7000 ms, scaled).
+    m_client.Disconnect();
+    ConnectForPublish();
+    const QString held = MakeFile("held.jpg", "held");
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    m_client.m_errorCode = 0;
+    EXPECT_EQ(Send("Contents/f", held, &skipped, 4), -2);
+    EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_FILE);
+    ::close(holder);
 }
 
 TEST_F(AgentClientTest, AcknowledgementMustMatchTheTokenExactly)
