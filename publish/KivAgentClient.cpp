@@ -23,7 +23,7 @@ constexpr int kKeepAliveIntervalMs = 3000;
 // Keep-alives never follow each other closer than this, so a cancel that
 // waits for the control connection always gets it.
 constexpr int kKeepAliveMinimumMs = 10;
-// File bytes go out in 1024-byte pieces; this many pieces go into one send.
+// File bytes go out this many to a send call, with a cancel check before each.
 constexpr std::int64_t kSendChunk = 256 * 1024;
 
 // One log line, formatted into 520 bytes and cut at a character boundary.
