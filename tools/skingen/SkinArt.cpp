@@ -1,0 +1,593 @@
+#include "SkinArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+const QColor kSlateTop(41, 59, 84);
+const QColor kSlateBottom(26, 39, 57);
+const QColor kAccent(40, 132, 212);
+const QColor kAccentLight(96, 174, 238);
+const QColor kAccentPale(214, 233, 250);
+const QColor kWarm(243, 156, 54);
+const QColor kInk(52, 66, 86);
+const QColor kLine(206, 212, 220);
+const QColor kMist(234, 240, 247);
+const QColor kPaper(250, 251, 252);
+// The fill behind the home screen's big buttons, which sit in the panels' footer.
+const QColor kFooter(240, 238, 237);
+
+constexpr int kHomeBandHeight = 224;
+// The title buttons sit in the band's top rows, which therefore stay plain.
+constexpr int kPlainBandRows = 44;
+
+QColor Alpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+// The band colour at a row of the home band.
+QColor BandColour(double row)
+{
+    return Mix(kSlateTop, kSlateBottom, std::clamp(row / (kHomeBandHeight - 1), 0.0, 1.0));
+}
+
+QPen RoundPen(const QColor& colour, double width)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void FillRounded(QPainter& p, const QRectF& box, double radius, const QBrush& fill, const QColor& border = QColor())
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    p.fillPath(shape, fill);
+    if (border.isValid())
+        p.strokePath(shape, QPen(border, 1.0));
+}
+
+QLinearGradient Vertical(const QRectF& box, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    return g;
+}
+
+// --- Pictures of the four steps, on a soft round backdrop -------------------
+
+void Backdrop(QPainter& p, const QRect& r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMist);
+    p.drawEllipse(QPointF(r.center().x() + 0.5, r.top() + 88), 74, 74);
+}
+
+void Mountains(QPainter& p, const QRectF& zone)
+{
+    p.save();
+    p.setClipRect(zone);
+    p.fillRect(zone, kAccentPale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWarm);
+    p.drawEllipse(QPointF(zone.right() - zone.width() * 0.25, zone.top() + zone.height() * 0.3),
+                  zone.height() * 0.12, zone.height() * 0.12);
+    QPainterPath far;
+    far.moveTo(zone.left(), zone.bottom());
+    far.lineTo(zone.left() + zone.width() * 0.55, zone.top() + zone.height() * 0.38);
+    far.lineTo(zone.right(), zone.bottom());
+    p.fillPath(far, kAccentLight);
+    QPainterPath near;
+    near.moveTo(zone.left() - zone.width() * 0.1, zone.bottom());
+    near.lineTo(zone.left() + zone.width() * 0.3, zone.top() + zone.height() * 0.52);
+    near.lineTo(zone.left() + zone.width() * 0.72, zone.bottom());
+    p.fillPath(near, kAccent);
+    p.restore();
+}
+
+void TextLines(QPainter& p, const QRectF& zone, int lines, bool heading)
+{
+    const double step = zone.height() / lines;
+    for (int i = 0; i < lines; ++i) {
+        const double width = zone.width() * (i == lines - 1 ? 0.6 : (i % 2 ? 0.85 : 1.0));
+        const QColor colour = heading && i == 0 ? kAccent : kLine;
+        FillRounded(p, QRectF(zone.left(), zone.top() + i * step, width, std::min(4.0, step * 0.6)), 2, colour);
+    }
+}
+
+void TemplateCard(QPainter& p, QPointF centre, double angle, bool front)
+{
+    p.save();
+    p.translate(centre);
+    p.rotate(angle);
+    const QRectF card(-58, -35, 116, 70);
+    FillRounded(p, card.translated(0, 3), 5, Alpha(Qt::black, 28));
+    FillRounded(p, card, 5, front ? QColor(Qt::white) : kPaper, kLine);
+    if (front) {
+        Mountains(p, QRectF(-51, -28, 58, 42));
+        TextLines(p, QRectF(13, -27, 38, 40), 5, true);
+        FillRounded(p, QRectF(-51, 20, 102, 8), 3, kAccent);
+    } else {
+        FillRounded(p, QRectF(-51, -28, 58, 42), 3, kMist);
+        TextLines(p, QRectF(13, -27, 38, 40), 5, false);
+    }
+    p.restore();
+}
+
+void CheckBadge(QPainter& p, QPointF centre, double radius)
+{
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(kAccent);
+    p.drawEllipse(centre, radius, radius);
+    QPainterPath tick;
+    tick.moveTo(centre + QPointF(-radius * 0.42, 0));
+    tick.lineTo(centre + QPointF(-radius * 0.1, radius * 0.34));
+    tick.lineTo(centre + QPointF(radius * 0.45, -radius * 0.3));
+    p.strokePath(tick, RoundPen(Qt::white, 3));
+}
+
+void SelectTemplatePicture(QPainter& p, const QRect& r)
+{
+    Backdrop(p, r);
+    const QPointF o = r.topLeft();
+    TemplateCard(p, o + QPointF(88, 64), -11, false);
+    TemplateCard(p, o + QPointF(134, 70), 9, false);
+    TemplateCard(p, o + QPointF(111, 98), 0, true);
+    CheckBadge(p, o + QPointF(164, 128), 15);
+}
+
+void Pencil(QPainter& p, QPointF tip, double angle)
+{
+    p.save();
+    p.translate(tip);
+    p.rotate(angle);
+    QPainterPath point;
+    point.moveTo(0, 0);
+    point.lineTo(14, -6);
+    point.lineTo(14, 6);
+    point.closeSubpath();
+    p.fillPath(point, QColor(240, 212, 170));
+    QPainterPath lead;
+    lead.moveTo(0, 0);
+    lead.lineTo(5, -2.2);
+    lead.lineTo(5, 2.2);
+    lead.closeSubpath();
+    p.fillPath(lead, kInk);
+    p.fillRect(QRectF(14, -6, 40, 12), kWarm);
+    p.fillRect(QRectF(14, -6, 40, 4), QColor(250, 182, 98));
+    p.fillRect(QRectF(54, -6, 5, 12), QColor(190, 198, 208));
+    FillRounded(p, QRectF(58, -6, 9, 12), 2.5, QColor(236, 120, 120));
+    p.restore();
+}
+
+void Monitor(QPainter& p, const QRectF& body)
+{
+    FillRounded(p, body.translated(0, 3), 6, Alpha(Qt::black, 30));
+    FillRounded(p, body, 6, kInk);
+    const double neck = body.center().x();
+    QPainterPath stand;
+    stand.moveTo(neck - 9, body.bottom());
+    stand.lineTo(neck + 9, body.bottom());
+    stand.lineTo(neck + 13, body.bottom() + 12);
+    stand.lineTo(neck - 13, body.bottom() + 12);
+    stand.closeSubpath();
+    p.fillPath(stand, QColor(146, 158, 172));
+    FillRounded(p, QRectF(neck - 30, body.bottom() + 11, 60, 5), 2.5, QColor(124, 137, 153));
+}
+
+void CustomiseTemplatePicture(QPainter& p, const QRect& r)
+{
+    Backdrop(p, r);
+    const QPointF o = r.topLeft();
+    const QRectF body(o + QPointF(33, 30), QSizeF(156, 98));
+    Monitor(p, body);
+    const QRectF screen = body.adjusted(6, 6, -6, -6);
+    p.fillRect(screen, Qt::white);
+    Mountains(p, QRectF(screen.left() + 5, screen.top() + 5, 86, screen.height() - 10));
+    const QRectF text(screen.left() + 98, screen.top() + 8, screen.width() - 104, screen.height() - 16);
+    TextLines(p, text, 6, true);
+    // The zone being edited, with its dashed outline.
+    p.setPen(QPen(kWarm, 1.6, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(screen.left() + 95.5, screen.top() + 4.5, screen.width() - 99, screen.height() - 9));
+    Pencil(p, o + QPointF(150, 116), -40);
+}
+
+void ScheduleContentPicture(QPainter& p, const QRect& r)
+{
+    Backdrop(p, r);
+    const QPointF o = r.topLeft();
+    const QRectF page(o + QPointF(42, 30), QSizeF(124, 108));
+    FillRounded(p, page.translated(0, 3), 7, Alpha(Qt::black, 28));
+    FillRounded(p, page, 7, Qt::white, kLine);
+    QPainterPath header;
+    header.addRoundedRect(page, 7, 7);
+    p.save();
+    p.setClipRect(QRectF(page.topLeft(), QSizeF(page.width(), 26)));
+    p.fillPath(header, kAccent);
+    p.restore();
+    for (double x : {page.left() + 30, page.right() - 30}) {
+        FillRounded(p, QRectF(x - 3, page.top() - 6, 6, 14), 3, kInk);
+    }
+    // Days: a few filled with content, today in the warm colour.
+    const double cell = 17;
+    const double left = page.left() + 13;
+    const double top = page.top() + 36;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            const int day = row * 6 + col;
+            QColor colour = kMist;
+            if (day == 3 || day == 8 || day == 9 || day == 14 || day == 20)
+                colour = kAccentPale;
+            if (day == 15)
+                colour = kWarm;
+            FillRounded(p, QRectF(left + col * cell, top + row * cell, cell - 4, cell - 5), 2, colour);
+        }
+    }
+    // Clock.
+    const QPointF clock = o + QPointF(166, 124);
+    p.setPen(QPen(kInk, 3.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(clock, 25, 25);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        const QPointF dir(std::sin(a), -std::cos(a));
+        p.setPen(RoundPen(i % 3 ? kLine : kInk, i % 3 ? 1.5 : 2.2));
+        p.drawLine(clock + dir * 17, clock + dir * 20);
+    }
+    p.setPen(RoundPen(kInk, 3));
+    p.drawLine(clock, clock + QPointF(0, -13));
+    p.setPen(RoundPen(kAccent, 3));
+    p.drawLine(clock, clock + QPointF(10, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawEllipse(clock, 3, 3);
+}
+
+void PublishPicture(QPainter& p, const QRect& r)
+{
+    Backdrop(p, r);
+    const QPointF o = r.topLeft();
+    const QRectF body(o + QPointF(34, 40), QSizeF(132, 82));
+    Monitor(p, body);
+    const QRectF screen = body.adjusted(5, 5, -5, -5);
+    p.fillRect(screen, Vertical(screen, kAccentLight, kAccent));
+    QPainterPath play;
+    const QPointF c = screen.center();
+    play.moveTo(c + QPointF(-9, -12));
+    play.lineTo(c + QPointF(14, 0));
+    play.lineTo(c + QPointF(-9, 12));
+    play.closeSubpath();
+    p.fillPath(play, Qt::white);
+    // Signal waves from the screen's corner.
+    const QPointF source = o + QPointF(176, 40);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const double radius = 9 + i * 10;
+        p.setPen(RoundPen(i == 0 ? kWarm : kAccent, 4));
+        p.drawArc(QRectF(source.x() - radius, source.y() - radius, 2 * radius, 2 * radius), 0 * 16, 90 * 16);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWarm);
+    p.drawEllipse(source, 4, 4);
+    // A USB stick for the offline route.
+    p.save();
+    p.translate(o + QPointF(160, 130));
+    p.rotate(-28);
+    FillRounded(p, QRectF(-2, 2, 46, 22).translated(0, 2), 5, Alpha(Qt::black, 30));
+    FillRounded(p, QRectF(-2, 0, 46, 22), 5, kInk);
+    FillRounded(p, QRectF(43, 4, 15, 14), 1.5, QColor(196, 204, 214));
+    p.fillRect(QRectF(48, 7, 4, 3), kInk);
+    p.fillRect(QRectF(48, 12, 4, 3), kInk);
+    FillRounded(p, QRectF(6, 8, 18, 6), 3, kAccentLight);
+    p.restore();
+}
+
+// --- Title buttons ----------------------------------------------------------
+
+// The look behind a title glyph; returns the glyph colour.
+QColor TitleButtonBack(QPainter& p, const QRect& r, int state, const QColor& hover, const QColor& pressed)
+{
+    const QRectF box = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
+    if (state == 1)
+        FillRounded(p, box, 5, hover);
+    else if (state == 2)
+        FillRounded(p, box, 5, pressed);
+    return state == 0 ? Alpha(Qt::white, 215) : QColor(Qt::white);
+}
+
+QPointF GlyphCentre(const QRect& r, int state)
+{
+    return QRectF(r).center() + QPointF(0, state == 2 ? 1 : 0);
+}
+
+} // namespace
+
+namespace SkinArt {
+
+void HomeBand(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, BandColour(0), BandColour(r.height() - 1)));
+    // The decoration fades in below the title buttons.
+    QImage deco(r.size(), QImage::Format_ARGB32_Premultiplied);
+    deco.fill(Qt::transparent);
+    {
+        QPainter d(&deco);
+        d.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient glow(QPointF(r.width() * 0.84, r.height() * 1.05), r.height() * 1.5);
+        glow.setColorAt(0, Alpha(kAccent, 120));
+        glow.setColorAt(1, Alpha(kAccent, 0));
+        d.fillRect(deco.rect(), glow);
+        d.setBrush(Qt::NoBrush);
+        const QPointF hub(r.width() * 0.86, r.height() * 1.1);
+        for (int i = 0; i < 5; ++i) {
+            d.setPen(QPen(Alpha(Qt::white, 26 - 4 * i), 1.5));
+            d.drawEllipse(hub, 70.0 + 48 * i, 70.0 + 48 * i);
+        }
+        // A row of displays, the product's subject.
+        const double sizes[] = {96, 128, 76};
+        double x = r.width() * 0.64;
+        for (int i = 0; i < 3; ++i) {
+            const QRectF screen(x, r.height() - 36 - sizes[i] * 0.62, sizes[i], sizes[i] * 0.6);
+            // Opaque, so the rings pass behind the displays.
+            const QColor band = BandColour(screen.center().y());
+            FillRounded(d, screen, 4, Vertical(screen, Mix(band, kAccent, 0.42), Mix(band, kAccent, 0.2)),
+                        Alpha(Qt::white, 60));
+            d.fillRect(QRectF(screen.center().x() - 1, screen.bottom(), 2, 36 - 8), Alpha(Qt::white, 30));
+            x += sizes[i] + 22;
+        }
+        QLinearGradient fade(0, 0, 0, r.height());
+        fade.setColorAt(0, Qt::transparent);
+        fade.setColorAt(double(kPlainBandRows) / r.height(), Qt::transparent);
+        fade.setColorAt(120.0 / r.height(), Qt::black);
+        fade.setColorAt(1, Qt::black);
+        d.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        d.fillRect(deco.rect(), fade);
+    }
+    p.drawImage(r.topLeft(), deco);
+}
+
+void StepBand(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, BandColour(0), BandColour(r.height() - 1)));
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(20, 30, 44));
+}
+
+void HomePanel(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 8, 8);
+    p.fillPath(shape, Qt::white);
+    p.save();
+    p.setClipPath(shape);
+    // The footer holds the panel's big button, whose fill is the same colour.
+    const int footer = r.top() + 318;
+    p.fillRect(QRect(r.left(), footer, r.width(), r.bottom() + 1 - footer), kFooter);
+    p.fillRect(QRect(r.left(), footer, r.width(), 1), QColor(226, 222, 218));
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 4), kAccent);
+    p.restore();
+    p.strokePath(shape, QPen(QColor(219, 223, 229), 1));
+}
+
+void StepPicture(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (state) {
+    case 0: SelectTemplatePicture(p, r); break;
+    case 1: CustomiseTemplatePicture(p, r); break;
+    case 2: ScheduleContentPicture(p, r); break;
+    default: PublishPicture(p, r); break;
+    }
+}
+
+void StepArrow(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-4, -6));
+    chevron.lineTo(c + QPointF(3, 0));
+    chevron.lineTo(c + QPointF(-4, 6));
+    p.strokePath(chevron, RoundPen(QColor(172, 181, 192), 2.6));
+}
+
+void Logo(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    FillRounded(p, box, 5, Vertical(box, kAccentLight, kAccent));
+    const QPointF c = box.center();
+    p.setPen(RoundPen(Qt::white, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(c.x() - 5.5, c.y() - 5, 11, 7.5), 1, 1);
+    p.drawLine(QPointF(c.x(), c.y() + 2.5), QPointF(c.x(), c.y() + 4.5));
+    p.drawLine(QPointF(c.x() - 3, c.y() + 5), QPointF(c.x() + 3, c.y() + 5));
+}
+
+void Bullet(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void NoticeBubble(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    // The pointer sits 11 pixels in from the right and points up at the help button.
+    const QRectF body(r.left() + 0.5, r.top() + 8.5, r.width() - 1, 45);
+    const double tip = r.right() + 1 - 11;
+    QPainterPath shape;
+    shape.addRoundedRect(body, 6, 6);
+    QPainterPath pointer;
+    pointer.moveTo(tip - 7, body.top() + 1);
+    pointer.lineTo(tip, r.top() + 1);
+    pointer.lineTo(tip + 7, body.top() + 1);
+    pointer.closeSubpath();
+    shape = shape.united(pointer);
+    p.fillPath(shape.translated(0, 2), Alpha(Qt::black, 22));
+    p.fillPath(shape, QColor(255, 248, 226));
+    p.strokePath(shape, QPen(QColor(232, 194, 124), 1));
+}
+
+void HelpButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor glyph = TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60));
+    const QPointF c = GlyphCentre(r, state);
+    p.setPen(QPen(glyph, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 8.5, 8.5);
+    QPainterPath mark;
+    const QRectF hook(c.x() - 3, c.y() - 5.5, 6, 6);
+    mark.arcMoveTo(hook, 160);
+    mark.arcTo(hook, 160, -250);
+    mark.lineTo(c.x(), c.y() + 2);
+    p.strokePath(mark, RoundPen(glyph, 1.8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glyph);
+    p.drawEllipse(QPointF(c.x(), c.y() + 5), 1.2, 1.2);
+}
+
+void LocationButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor glyph = TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60));
+    const QPointF c = GlyphCentre(r, state);
+    p.setPen(QPen(glyph, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 8.5, 8.5);
+    p.drawEllipse(c, 3.6, 8.5);
+    p.drawLine(QPointF(c.x() - 8.5, c.y()), QPointF(c.x() + 8.5, c.y()));
+    p.setPen(QPen(glyph, 1.1));
+    p.drawLine(QPointF(c.x() - 7.2, c.y() - 4.3), QPointF(c.x() + 7.2, c.y() - 4.3));
+    p.drawLine(QPointF(c.x() - 7.2, c.y() + 4.3), QPointF(c.x() + 7.2, c.y() + 4.3));
+}
+
+void MinimiseButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor glyph = TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60));
+    const QPointF c = GlyphCentre(r, state);
+    p.setPen(RoundPen(glyph, 2));
+    p.drawLine(c + QPointF(-6, 4), c + QPointF(6, 4));
+}
+
+void CloseButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor glyph = TitleButtonBack(p, r, state, QColor(214, 66, 54), QColor(172, 44, 36));
+    const QPointF c = GlyphCentre(r, state);
+    p.setPen(RoundPen(glyph, 2));
+    p.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+    p.drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
+}
+
+void CommandButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    struct Look {
+        QColor top, bottom, border;
+    };
+    static const Look looks[] = {
+        {QColor(255, 255, 255), QColor(238, 240, 243), QColor(192, 200, 210)},
+        {QColor(245, 250, 255), QColor(223, 237, 252), QColor(112, 162, 218)},
+        {QColor(208, 224, 242), QColor(222, 233, 247), QColor(86, 138, 198)},
+    };
+    const Look& look = looks[std::clamp(state, 0, 2)];
+    const double radius = r.height() >= 60 ? 7 : 5;
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -1.5);
+    FillRounded(p, box.translated(0, 1), radius, Alpha(Qt::black, 22));
+    FillRounded(p, box, radius, Vertical(box, look.top, look.bottom), look.border);
+    if (state != 2) {
+        p.setPen(QPen(Alpha(Qt::white, 200), 1));
+        p.drawLine(QPointF(box.left() + radius, box.top() + 1), QPointF(box.right() - radius, box.top() + 1));
+    }
+}
+
+void MessageFrame(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 8, 8);
+    p.fillPath(shape, Vertical(box, Qt::white, kPaper));
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 4), kAccent);
+    p.restore();
+    p.strokePath(shape, QPen(QColor(164, 176, 190), 1));
+}
+
+void RadioMark(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    p.setPen(QPen(state ? kAccent : QColor(150, 160, 174), 1.3));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, 8.3, 8.3);
+    if (state) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(c, 4.6, 4.6);
+    }
+}
+
+void CheckMark(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5);
+    if (!state) {
+        FillRounded(p, box, 3, Qt::white, QColor(150, 160, 174));
+        return;
+    }
+    FillRounded(p, box, 3, kAccent, kAccent.darker(115));
+    const QPointF c = box.center();
+    QPainterPath tick;
+    tick.moveTo(c + QPointF(-4.5, 0.2));
+    tick.lineTo(c + QPointF(-1.3, 3.4));
+    tick.lineTo(c + QPointF(4.6, -3.4));
+    p.strokePath(tick, RoundPen(Qt::white, 2.2));
+}
+
+void FrameShadow(QPainter& p, const QRect& r, int)
+{
+    constexpr int kReach = 23;
+    constexpr double kDrop = 2.0;
+    constexpr double kDarkest = 84.0;
+    QImage shadow(r.size(), QImage::Format_ARGB32);
+    shadow.fill(Qt::transparent);
+    const QRectF frame(kReach, kReach, r.width() - 2 * kReach, r.height() - 2 * kReach);
+    const QRectF cast = frame.translated(0, kDrop);
+    for (int y = 0; y < shadow.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const double py = y + 0.5;
+        for (int x = 0; x < shadow.width(); ++x) {
+            const double px = x + 0.5;
+            if (frame.contains(px, py))
+                continue; // the frame covers its own area
+            const double dx = std::max({cast.left() - px, 0.0, px - cast.right()});
+            const double dy = std::max({cast.top() - py, 0.0, py - cast.bottom()});
+            const double t = std::min(std::hypot(dx, dy) / (kReach - 1), 1.0);
+            line[x] = qRgba(0, 0, 0, static_cast<int>(kDarkest * std::pow(1.0 - t, 2.4)));
+        }
+    }
+    p.drawImage(r.topLeft(), shadow);
+}
+
+} // namespace SkinArt

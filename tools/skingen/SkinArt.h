@@ -1,0 +1,43 @@
+#pragma once
+// The drawings behind the skins, in one flat style: slate title bands, white
+// panels and light buttons with an azure accent. Each draws a whole control
+// into r (transparent where it leaves the image untouched); `state` selects
+// the look where a control has several (0 normal, 1 hover, 2 pressed).
+#include <QPainter>
+#include <QRect>
+
+using SkinArtFn = void (*)(QPainter& p, const QRect& r, int state);
+
+namespace SkinArt {
+
+// Title bands and the home screen.
+void HomeBand(QPainter& p, const QRect& r, int state);
+void StepBand(QPainter& p, const QRect& r, int state);
+void HomePanel(QPainter& p, const QRect& r, int state);
+// state: 0 select template, 1 customise template, 2 schedule content, 3 publish.
+void StepPicture(QPainter& p, const QRect& r, int state);
+void StepArrow(QPainter& p, const QRect& r, int state);
+void Logo(QPainter& p, const QRect& r, int state);
+void Bullet(QPainter& p, const QRect& r, int state);
+void NoticeBubble(QPainter& p, const QRect& r, int state);
+
+// Title buttons on the band.
+void HelpButton(QPainter& p, const QRect& r, int state);
+void LocationButton(QPainter& p, const QRect& r, int state);
+void MinimiseButton(QPainter& p, const QRect& r, int state);
+void CloseButton(QPainter& p, const QRect& r, int state);
+
+// Light command buttons (cut into caps and middles).
+void CommandButton(QPainter& p, const QRect& r, int state);
+
+// Message box frame (cut into caps and middles).
+void MessageFrame(QPainter& p, const QRect& r, int state);
+
+// 21 x 21 choice marks: state 0 off, 1 on.
+void RadioMark(QPainter& p, const QRect& r, int state);
+void CheckMark(QPainter& p, const QRect& r, int state);
+
+// The main frame's soft shadow, the frame 23 pixels in from every side (cut into pieces).
+void FrameShadow(QPainter& p, const QRect& r, int state);
+
+} // namespace SkinArt

@@ -1,0 +1,164 @@
+#include "SkinTable.h"
+
+#include <algorithm>
+#include <QPainter>
+
+namespace {
+
+using namespace SkinArt;
+
+SkinRow Whole(int id, int w, int h, SkinArtFn art, int state = 0)
+{
+    return {id, QSize(w, h), 1, art, state, QSize(), QPoint()};
+}
+
+// The caps and the middle of a control drawn sampleWidth wide.
+SkinRow LeftCap(int id, int w, int h, int sampleWidth, SkinArtFn art, int state = 0)
+{
+    return {id, QSize(w, h), 1, art, state, QSize(sampleWidth, h), QPoint(0, 0)};
+}
+
+SkinRow Middle(int id, int w, int h, int sampleWidth, SkinArtFn art, int state = 0)
+{
+    return {id, QSize(w, h), 1, art, state, QSize(sampleWidth, h), QPoint((sampleWidth - w) / 2, 0)};
+}
+
+SkinRow RightCap(int id, int w, int h, int sampleWidth, SkinArtFn art, int state = 0)
+{
+    return {id, QSize(w, h), 1, art, state, QSize(sampleWidth, h), QPoint(sampleWidth - w, 0)};
+}
+
+// A w x h piece at (x, y) of a sample.
+SkinRow Piece(int id, int w, int h, QSize sample, int x, int y, SkinArtFn art)
+{
+    return {id, QSize(w, h), 1, art, 0, sample, QPoint(x, y)};
+}
+
+const QSize kShadow(1070, 784); // the 1024 x 738 frame and 23 pixels on every side
+
+std::vector<SkinRow> MakeTable()
+{
+    return {
+        // Main frame: title bands, home panels and pictures.
+        Whole(1619, 1024, 224, HomeBand),
+        Whole(158, 1024, 37, StepBand),
+        Whole(7012, 446, 416, HomePanel),
+        Whole(1617, 223, 170, StepPicture, 0),
+        Whole(1618, 223, 170, StepPicture, 1),
+        Whole(137, 223, 170, StepPicture, 2),
+        Whole(138, 223, 170, StepPicture, 3),
+        Whole(1604, 26, 20, StepArrow),
+        Whole(8056, 20, 20, Logo),
+        Whole(133, 6, 6, Bullet),
+        // Notice bubble under the help button (caption bar 63 high).
+        LeftCap(1921, 10, 63, 126, NoticeBubble),
+        Middle(1922, 4, 63, 126, NoticeBubble),
+        RightCap(1923, 24, 63, 126, NoticeBubble),
+        // Title buttons, 28 x 27: normal, pressed, hover.
+        Whole(8037, 28, 27, HelpButton, 0),
+        Whole(8038, 28, 27, HelpButton, 2),
+        Whole(8039, 28, 27, HelpButton, 1),
+        Whole(8050, 28, 27, LocationButton, 0),
+        Whole(8051, 28, 27, LocationButton, 2),
+        Whole(8052, 28, 27, LocationButton, 1),
+        Whole(131, 28, 27, MinimiseButton, 0),
+        Whole(7010, 28, 27, MinimiseButton, 2),
+        Whole(7011, 28, 27, MinimiseButton, 1),
+        Whole(129, 28, 27, CloseButton, 0),
+        Whole(7008, 28, 27, CloseButton, 2),
+        Whole(7009, 28, 27, CloseButton, 1),
+        // Home screen buttons, 70 high: normal, over, selected (left, right, middle).
+        LeftCap(146, 12, 70, 120, CommandButton, 0),
+        RightCap(147, 12, 70, 120, CommandButton, 0),
+        Middle(148, 4, 70, 120, CommandButton, 0),
+        LeftCap(149, 12, 70, 120, CommandButton, 1),
+        RightCap(150, 12, 70, 120, CommandButton, 1),
+        Middle(151, 4, 70, 120, CommandButton, 1),
+        LeftCap(218, 12, 70, 120, CommandButton, 2),
+        RightCap(219, 12, 70, 120, CommandButton, 2),
+        Middle(220, 4, 70, 120, CommandButton, 2),
+        // Dialog buttons, 39 high: normal, hover, pressed (left, right, middle).
+        LeftCap(152, 12, 39, 120, CommandButton, 0),
+        RightCap(153, 12, 39, 120, CommandButton, 0),
+        Middle(154, 3, 39, 120, CommandButton, 0),
+        LeftCap(155, 12, 39, 120, CommandButton, 1),
+        RightCap(156, 12, 39, 120, CommandButton, 1),
+        Middle(157, 3, 39, 120, CommandButton, 1),
+        LeftCap(221, 12, 39, 120, CommandButton, 2),
+        RightCap(222, 12, 39, 120, CommandButton, 2),
+        Middle(223, 3, 39, 120, CommandButton, 2),
+        // Message box frames: standard 121 high, tall 229 high (left, middle, right).
+        LeftCap(272, 12, 121, 360, MessageFrame),
+        Middle(273, 4, 121, 360, MessageFrame),
+        RightCap(274, 12, 121, 360, MessageFrame),
+        LeftCap(1640, 12, 229, 360, MessageFrame),
+        Middle(1644, 4, 229, 360, MessageFrame),
+        RightCap(1646, 12, 229, 360, MessageFrame),
+        // Radio and check marks, 21 x 21: off, on.
+        Whole(194, 21, 21, RadioMark, 0),
+        Whole(193, 21, 21, RadioMark, 1),
+        Whole(7004, 21, 21, CheckMark, 0),
+        Whole(7005, 21, 21, CheckMark, 1),
+        // The main frame's shadow.
+        Piece(8057, 23, 23, kShadow, 0, 0, FrameShadow),
+        Piece(8058, 37, 23, kShadow, 23, 0, FrameShadow),
+        Piece(8059, 950, 23, kShadow, 60, 0, FrameShadow),
+        Piece(8060, 37, 23, kShadow, 1010, 0, FrameShadow),
+        Piece(8061, 23, 23, kShadow, 1047, 0, FrameShadow),
+        Piece(8067, 23, 37, kShadow, 0, 23, FrameShadow),
+        Piece(8069, 23, 664, kShadow, 0, 60, FrameShadow),
+        Piece(8071, 23, 37, kShadow, 0, 724, FrameShadow),
+        Piece(8068, 23, 37, kShadow, 1047, 23, FrameShadow),
+        Piece(8070, 23, 664, kShadow, 1047, 60, FrameShadow),
+        Piece(8072, 23, 37, kShadow, 1047, 724, FrameShadow),
+        Piece(8062, 23, 23, kShadow, 0, 761, FrameShadow),
+        Piece(8063, 37, 23, kShadow, 23, 761, FrameShadow),
+        Piece(8064, 950, 23, kShadow, 60, 761, FrameShadow),
+        Piece(8065, 37, 23, kShadow, 1010, 761, FrameShadow),
+        Piece(8066, 23, 23, kShadow, 1047, 761, FrameShadow),
+    };
+}
+
+// The whole control; the last one is kept, since neighbouring rows cut from the same drawing.
+const QImage& Sample(SkinArtFn art, int state, QSize size)
+{
+    struct Cached {
+        SkinArtFn art = nullptr;
+        int state = 0;
+        QSize size;
+        QImage image;
+    };
+    static Cached cached;
+    if (cached.art != art || cached.state != state || cached.size != size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        art(painter, QRect(QPoint(0, 0), size), state);
+        painter.end();
+        cached = {art, state, size, image};
+    }
+    return cached.image;
+}
+
+} // namespace
+
+const std::vector<SkinRow>& SkinTable()
+{
+    static const std::vector<SkinRow> table = MakeTable();
+    return table;
+}
+
+QImage DrawSkin(const SkinRow& row)
+{
+    const int frames = std::max(row.frames, 1);
+    QImage image(row.frame.width(), row.frame.height() * frames, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QSize sample = row.sample.isEmpty() ? row.frame : row.sample;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < frames; ++i) {
+        painter.drawImage(QPoint(0, i * row.frame.height()), Sample(row.art, row.state + i, sample),
+                          QRect(row.cut, row.frame));
+    }
+    return image;
+}
