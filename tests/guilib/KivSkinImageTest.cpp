@@ -312,6 +312,33 @@ TEST(SkinImageDraw, CentrePictureFittedOrFixedAtTheOrigin)
     EXPECT_EQ(CountOf(fixed, fixed.rect(), kGreen), 64 * 64);
 }
 
+TEST(SkinImageDraw, ExtrasAndBadgesGoToTheirPlaces)
+{
+    CKivSkinImage image;
+    ASSERT_EQ(image.LoadResImage(kBandSkin, Solid(10, 10, kGreen)), 1);
+    const QImage extra = Solid(6, 4, kYellow);
+    QImage withExtra = Canvas(200, 100);
+    {
+        QPainter painter(&withExtra);
+        image.DrawImage(&painter, 0, 0, 100, 50, &extra, 150, 70);
+    }
+    EXPECT_TRUE(AllOf(withExtra, QRect(25, 0, 50, 50), kGreen)); // the centre picture fitted
+    EXPECT_TRUE(AllOf(withExtra, QRect(150, 70, 6, 4), kYellow));
+
+    // Badges 30 x 26 at (bx + 1, by + 2), (bx + 32, by + 2) and (bx + 63, by + 2); no centre picture.
+    const QImage red = Solid(3, 3, kRed);
+    const QImage blue = Solid(3, 3, kBlue);
+    QImage badges = Canvas(200, 100);
+    {
+        QPainter painter(&badges);
+        image.DrawImage(&painter, 0, 0, 100, 50, &red, nullptr, &blue, 90, 60);
+    }
+    EXPECT_EQ(CountOf(badges, badges.rect(), kGreen), 0);
+    EXPECT_TRUE(AllOf(badges, QRect(91, 62, 30, 26), kRed));
+    EXPECT_TRUE(AllOf(badges, QRect(122, 62, 30, 26), kBack));
+    EXPECT_TRUE(AllOf(badges, QRect(153, 62, 30, 26), kBlue));
+}
+
 TEST(SkinImageDraw, SourceRectanglesRepeatPastThePicture)
 {
     // 10 x 4: red left half, blue right half.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -242,7 +243,7 @@ void ScheduleContentPicture(QPainter& p, const QRect& r)
     p.setBrush(Qt::white);
     p.drawEllipse(clock, 25, 25);
     for (int i = 0; i < 12; ++i) {
-        const double a = i * M_PI / 6;
+        const double a = i * std::numbers::pi / 6;
         const QPointF dir(std::sin(a), -std::cos(a));
         p.setPen(RoundPen(i % 3 ? kLine : kInk, i % 3 ? 1.5 : 2.2));
         p.drawLine(clock + dir * 17, clock + dir * 20);

@@ -3,6 +3,10 @@
 // of one frame, the number of frames stacked vertically and the art that
 // draws it. Caps, middles and other pieces are cut from a larger drawing of
 // the whole control (the sample), so the parts of one control always match.
+//
+// A new skin is a new row in MakeTable() (SkinTable.cpp), with an art function
+// from SkinArt when none of the existing ones fits; the build then draws it
+// and embeds it as ":/PNG/<id>.png".
 #include <vector>
 #include <QImage>
 #include <QPoint>
