@@ -19,7 +19,11 @@ protected:
         KivTestEnv::ResetHome();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void TearDown() override
+    {
+        SetLocale(std::nullopt);
+        QLocale::setDefault(QLocale::system());
+    }
     static void SetLocale(std::optional<DWORD> locale)
     {
         if (locale)
