@@ -19,7 +19,10 @@ void ResetHome()
 
 QString DataPath(const QString& name)
 {
-    return QString::fromLocal8Bit(qgetenv("KIV_TEST_DATA")) + QLatin1Char('/') + name;
+    QString folder = QString::fromLocal8Bit(qgetenv("KIV_TEST_DATA"));
+    if (folder.isEmpty())
+        folder = QStringLiteral(KIV_TEST_DATA_DIR);
+    return folder + QLatin1Char('/') + name;
 }
 
 } // namespace KivTestEnv

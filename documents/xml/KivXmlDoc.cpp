@@ -1,0 +1,110 @@
+#include "KivXmlDoc.h"
+
+#include "KivXmlTemplates.h"
+
+CKivXmlDoc::CKivXmlDoc() = default;
+
+CKivXmlDoc::~CKivXmlDoc() = default;
+
+CKivXmlNode* CKivXmlDoc::RegisterNode(std::unique_ptr<CKivXmlNode> node)
+{
+    if (!node || node->m_nId <= 0)
+        return nullptr;
+    const auto [it, added] = m_nodes.emplace(node->m_nId, std::move(node));
+    return added ? it->second.get() : nullptr;
+}
+
+CKivXmlNode* CKivXmlDoc::GetNode(int id) const
+{
+    if (id <= 0)
+        return nullptr;
+    const auto it = m_nodes.find(id);
+    return it == m_nodes.end() ? nullptr : it->second.get();
+}
+
+namespace {
+void CollectNodes(const CKivXmlNode& node, const QString& name, std::vector<int>& ids)
+{
+    if (node.m_strName == name)
+        ids.push_back(node.m_nId);
+    for (const CKivXmlNode* child : node.m_children)
+        CollectNodes(*child, name, ids);
+}
+} // namespace
+
+void CKivXmlDoc::FindNodes(std::vector<int>& ids, const QString& name, int startId) const
+{
+    if (const CKivXmlNode* start = GetNode(startId))
+        CollectNodes(*start, name, ids);
+}
+
+bool CKivXmlDoc::AppendChild(int parentId, int childId)
+{
+    CKivXmlNode* parent = GetNode(parentId);
+    CKivXmlNode* child = GetNode(childId);
+    if (!parent || !child)
+        return false;
+    parent->m_children.push_back(child);
+    return true;
+}
+
+bool CKivXmlDoc::AppendTemplateText(const QString& text, int parentId)
+{
+    if (!GetNode(parentId))
+        return false;
+    const int cloneId = CloneNode(FindTemplateNode(QStringLiteral("#text"), text));
+    return cloneId > 0 && AppendChild(parentId, cloneId);
+}
+
+int CKivXmlDoc::CloneNode(int templateId)
+{
+    const CKivXmlNode* source = templateId > 0 ? KivXmlTemplates().Find(templateId) : nullptr;
+    if (!source)
+        return -1;
+    return CloneSubtree(*source)->m_nId;
+}
+
+CKivXmlNode* CKivXmlDoc::CloneSubtree(const CKivXmlNode& source)
+{
+    auto copy = std::make_unique<CKivXmlNode>(source.m_strName, false);
+    copy->m_strText = source.m_strText;
+    copy->m_nKind = source.m_nKind;
+    copy->m_nValueChild = source.m_nValueChild;
+    copy->m_attributes = source.m_attributes;
+    CKivXmlNode* node = RegisterNode(std::move(copy));
+    node->m_children.reserve(source.m_children.size());
+    for (const CKivXmlNode* child : source.m_children)
+        node->m_children.push_back(CloneSubtree(*child));
+    return node;
+}
+
+bool CKivXmlDoc::DeleteNode(int id, bool isTemplate)
+{
+    if (id <= 0)
+        return false;
+    CKivXmlTemplateRegistry& templates = KivXmlTemplates();
+    CKivXmlNode* node = isTemplate ? templates.Find(id) : GetNode(id);
+    if (!node)
+        return false;
+    if (!node->m_bSharesChildren)
+        for (const CKivXmlNode* child : node->m_children)
+            DeleteNode(child->m_nId, isTemplate);
+    if (isTemplate) {
+        templates.RemoveName(node->m_strName, id);
+        templates.Erase(id);
+    } else {
+        m_nodes.erase(id);
+    }
+    return true;
+}
+
+QString TrimXmlText(const QString& text, const QString& characters)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && characters.contains(text.at(begin)))
+        ++begin;
+    while (end > begin && characters.contains(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}

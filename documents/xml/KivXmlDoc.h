@@ -1,0 +1,85 @@
+#pragma once
+// An XML document of the system's own tree: its nodes by id, the roots of
+// the last loads, and the reading, checking and writing of files over the
+// platform DOM. The base of the content and schedule exchange objects.
+//
+// A document and its trees are used by one thread at a time. Several
+// documents may load and write on different threads at once; they share
+// only the read-only template registry and the atomic node-id counter.
+#include <map>
+#include <memory>
+#include <vector>
+#include <QString>
+#include "KivXmlNode.h"
+#include "platform/KivTypes.h"
+
+class CKivDomDocument;
+class CKivDomNode;
+
+// The player-type word of content files.
+inline constexpr char16_t KIV_PLAYER_TYPE_WORD[] = u"VESTRAN";
+
+class CKivXmlDoc {
+public:
+    CKivXmlDoc();
+    // Frees the nodes that are still registered.
+    virtual ~CKivXmlDoc();
+    CKivXmlDoc(const CKivXmlDoc&) = delete;
+    CKivXmlDoc& operator=(const CKivXmlDoc&) = delete;
+
+    // ---- Tree ----
+    // Takes ownership and enters the node by its id; returns it, or null
+    // (the node is then freed) when it is null or its id is taken.
+    CKivXmlNode* RegisterNode(std::unique_ptr<CKivXmlNode> node);
+    // This document's node of that id, or null. Template nodes are never found.
+    CKivXmlNode* GetNode(int id) const;
+    // Appends the ids of the nodes named name in the subtree of startId
+    // (startId included), depth first, in document order.
+    void FindNodes(std::vector<int>& ids, const QString& name, int startId) const;
+    bool AppendChild(int parentId, int childId);
+    // Appends to the parent a copy of the template text node whose text is
+    // exactly text; false, adding nothing, when there is none.
+    bool AppendTemplateText(const QString& text, int parentId);
+    // A deep copy of a template subtree into this document; -1 when the
+    // template registry has no such node.
+    int CloneNode(int templateId);
+    // Destroys the subtree of id, from the template registry when isTemplate.
+    // Pass the root of a tree: a parent above id keeps its reference.
+    bool DeleteNode(int id, bool isTemplate);
+    std::size_t NodeCount() const { return m_nodes.size(); }
+
+    // ---- Files ----
+    // templateMode: parse the content (isContent) or schedule template text
+    // of the application state into the template registry, root in
+    // m_nTemplateRootId. Otherwise parse the file at path: validate true
+    // checks it (code 1 to 4 through code, result 1; 0 when it passes) and
+    // imports nothing; validate false imports it, root in m_nFileRootId.
+    // A failed parse gives its negative code and leaves the root id at -1.
+    HRESULT Load(bool templateMode, int* code, const QString& path, bool isContent, bool validate);
+    HRESULT LoadFile(const QString& path);
+    HRESULT ValidateFile(int* code, const QString& path, bool isContent);
+    // Writes the tree below rootId (a document node writes its children),
+    // leaving out "path" elements when omitPath, then deletes the tree.
+    // Fails, writing nothing, when the tree is missing or gives no element;
+    // the target is replaced only by a complete file.
+    HRESULT WriteXML(const QString& path, int rootId, bool omitPath);
+
+    std::map<int, QString> m_weekdaysByTab;
+    int m_nFileRootId = -1;
+    int m_nTemplateRootId = -1;
+
+private:
+    CKivXmlNode* CloneSubtree(const CKivXmlNode& source);
+    CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate);
+    HRESULT ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node, bool omitPath);
+    HRESULT ValidateContent(const CKivDomDocument& dom, int& code);
+    HRESULT ValidateSchedule(const CKivDomDocument& dom, int& code);
+    void CollectWeekdays(const CKivDomDocument& dom);
+
+    std::map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
+};
+
+// The text without the given characters at both ends.
+QString TrimXmlText(const QString& text, const QString& characters);
+// The code of the last failed parse of the document; E_FAIL when none.
+HRESULT GetXmlParseError(const CKivDomDocument& dom);

@@ -1,0 +1,260 @@
+// Reading, checking and writing files for CKivXmlDoc.
+#include "KivXmlDoc.h"
+
+#include "KivValueText.h"
+#include "KivXmlTemplates.h"
+#include "app/KivAppState.h"
+#include "platform/KivXmlDom.h"
+
+namespace {
+
+int KindOf(KivDomNodeType type)
+{
+    switch (type) {
+    case KivDomNodeType::Element:
+    case KivDomNodeType::Document: return CKivXmlNode::KindElement;
+    case KivDomNodeType::Text: return CKivXmlNode::KindText;
+    case KivDomNodeType::CDataSection: return CKivXmlNode::KindCData;
+    default: return CKivXmlNode::KindNotWritten;
+    }
+}
+
+// The value-child rule: a CDATA section, or a text that keeps a character
+// once spaces and tabs are trimmed from its ends.
+bool CarriesValue(const CKivXmlNode& child)
+{
+    if (child.m_nKind == CKivXmlNode::KindCData)
+        return true;
+    return child.m_nKind == CKivXmlNode::KindText && !TrimXmlText(child.m_strText, QStringLiteral(" \t")).isEmpty();
+}
+
+QString AttributeValue(const CKivDomNode& element, const QString& name, bool* found = nullptr)
+{
+    for (const auto& [attrName, value] : element.Attributes()) {
+        if (attrName == name) {
+            if (found)
+                *found = true;
+            return value;
+        }
+    }
+    if (found)
+        *found = false;
+    return {};
+}
+
+int TabOf(const CKivDomNode& element)
+{
+    return ParseLeadingInt(AttributeValue(element, QStringLiteral("tab")));
+}
+
+bool NameIs(const CKivDomNode& node, const QString& name)
+{
+    return node.NodeType() == KivDomNodeType::Element && node.NodeName().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+HRESULT AddXmlDeclaration(CKivDomDocument& out)
+{
+    return out.AppendProcessingInstruction(out.DocumentNode(), QStringLiteral("xml"),
+                                           QStringLiteral("version='1.0' encoding='utf-8'"))
+                   .IsNull()
+               ? E_OUTOFMEMORY
+               : S_OK;
+}
+
+bool IsDocumentNode(const CKivXmlNode& node)
+{
+    return node.m_nKind == CKivXmlNode::KindElement && node.m_strName == QLatin1String("#document");
+}
+
+} // namespace
+
+HRESULT GetXmlParseError(const CKivDomDocument& dom)
+{
+    const HRESULT code = dom.ParseErrorCode();
+    return FAILED(code) ? code : E_FAIL;
+}
+
+HRESULT CKivXmlDoc::Load(bool templateMode, int* code, const QString& path, bool isContent, bool validate)
+{
+    const bool checkOnly = !templateMode && validate;
+    int& rootId = templateMode ? m_nTemplateRootId : m_nFileRootId;
+    CKivDomDocument dom;
+    bool parsed = false;
+    if (templateMode) {
+        const CKivAppState& app = KivApp();
+        parsed = dom.LoadXml(isContent ? app.m_strContentTemplateXml : app.m_strScheduleTemplateXml);
+    } else {
+        parsed = dom.Load(path);
+    }
+    if (!parsed) {
+        if (!checkOnly)
+            rootId = -1;
+        return GetXmlParseError(dom);
+    }
+
+    if (checkOnly) {
+        int localCode = 0;
+        int& result = code ? *code : localCode;
+        return isContent ? ValidateContent(dom, result) : ValidateSchedule(dom, result);
+    }
+
+    rootId = ImportDomNode(dom.DocumentNode(), templateMode)->m_nId;
+    return S_OK;
+}
+
+HRESULT CKivXmlDoc::LoadFile(const QString& path)
+{
+    return Load(false, nullptr, path, false, false);
+}
+
+HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
+{
+    return Load(false, code, path, isContent, true);
+}
+
+CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate)
+{
+    auto owned = std::make_unique<CKivXmlNode>(source.NodeName(), isTemplate);
+    CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::move(owned)) : RegisterNode(std::move(owned));
+    node->m_nKind = KindOf(source.NodeType());
+    node->m_strText = source.NodeValue();
+    for (const auto& [name, value] : source.Attributes())
+        node->InsertAttribute(name, value);
+
+    bool valueChildFound = false;
+    for (const CKivDomNode& sourceChild : source.ChildNodes()) {
+        CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate);
+        if (!valueChildFound && CarriesValue(*child)) {
+            node->m_nValueChild = static_cast<int>(node->m_children.size());
+            valueChildFound = true;
+        }
+        node->m_children.push_back(child);
+    }
+    return node;
+}
+
+HRESULT CKivXmlDoc::ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node,
+                                  bool omitPath)
+{
+    switch (node.m_nKind) {
+    case CKivXmlNode::KindElement: {
+        if (omitPath && node.m_strName == QLatin1String("path"))
+            return S_OK;
+        // A document node adds its children to the output document itself.
+        CKivDomNode element = IsDocumentNode(node) ? parent : out.AppendElement(parent, node.m_strName);
+        if (element.IsNull())
+            return E_OUTOFMEMORY;
+        if (!IsDocumentNode(node)) {
+            for (const auto& [name, value] : node.m_attributes) {
+                const HRESULT hr = out.SetAttribute(element, name, value);
+                if (FAILED(hr))
+                    return hr;
+            }
+        }
+        for (const CKivXmlNode* child : node.m_children) {
+            const HRESULT hr = ExportDomNode(out, element, *child, omitPath);
+            if (FAILED(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+    case CKivXmlNode::KindText:
+        return out.AppendTextNode(parent, node.m_strText).IsNull() ? E_OUTOFMEMORY : S_OK;
+    case CKivXmlNode::KindCData:
+        return out.AppendCDataSection(parent, node.m_strText).IsNull() ? E_OUTOFMEMORY : S_OK;
+    default:
+        return S_OK;
+    }
+}
+
+HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
+{
+    CKivDomDocument out;
+    HRESULT hr = AddXmlDeclaration(out);
+    if (SUCCEEDED(hr)) {
+        const CKivXmlNode* root = GetNode(rootId);
+        hr = root ? ExportDomNode(out, out.DocumentNode(), *root, omitPath) : E_INVALIDARG;
+    }
+    // Without a document element the file would hold only the declaration.
+    if (SUCCEEDED(hr) && !out.HasDocumentElement())
+        hr = E_INVALIDARG;
+    if (SUCCEEDED(hr))
+        hr = out.Save(path);
+    DeleteNode(rootId, false);
+    return hr;
+}
+
+HRESULT CKivXmlDoc::ValidateContent(const CKivDomDocument& dom, int& code)
+{
+    const std::vector<CKivDomNode> playerTypes = dom.GetElementsByTagName(QStringLiteral("PlayerType"));
+    if (playerTypes.empty()) {
+        code = 1;
+        return 1;
+    }
+    const std::vector<CKivDomNode> children = playerTypes.front().ChildNodes();
+    if (children.empty())
+        return 0;
+    for (const CKivDomNode& child : children) {
+        if (child.NodeValue().toUpper() == QStringView(KIV_PLAYER_TYPE_WORD)) {
+            code = 0;
+            return 0;
+        }
+        code = 1;
+    }
+    return 1;
+}
+
+void CKivXmlDoc::CollectWeekdays(const CKivDomDocument& dom)
+{
+    const QString repeat = QStringLiteral("repeat");
+    const QString weekday = QStringLiteral("weekday");
+    for (const CKivDomNode& frameSchedule : dom.GetElementsByTagName(QStringLiteral("frame_schedule"))) {
+        const int tab = TabOf(frameSchedule);
+        for (const CKivDomNode& child : frameSchedule.ChildNodes()) {
+            if (!NameIs(child, repeat))
+                continue;
+            for (const CKivDomNode& day : child.ChildNodes())
+                if (NameIs(day, weekday))
+                    m_weekdaysByTab[tab] = day.Text();
+        }
+    }
+    // A hardware control's weekdays replace those of a block with its tab.
+    for (const CKivDomNode& control : dom.GetElementsByTagName(QStringLiteral("hardware_control"))) {
+        const int tab = TabOf(control);
+        for (const CKivDomNode& day : control.ChildNodes())
+            if (NameIs(day, weekday))
+                m_weekdaysByTab[tab] = day.Text();
+    }
+}
+
+HRESULT CKivXmlDoc::ValidateSchedule(const CKivDomDocument& dom, int& code)
+{
+    CollectWeekdays(dom);
+
+    const std::vector<CKivDomNode> repeats = dom.GetElementsByTagName(QStringLiteral("repeat"));
+    const std::size_t frameSchedules = dom.GetElementsByTagName(QStringLiteral("frame_schedule")).size();
+    if (frameSchedules > 0 && !repeats.empty()) {
+        if (frameSchedules != repeats.size()) {
+            code = 4;
+            return 1;
+        }
+        code = 0;
+    }
+
+    for (const CKivDomNode& repeat : repeats) {
+        bool found = false;
+        const QString type = AttributeValue(repeat, QStringLiteral("type"), &found).toLower();
+        if (!found || (type != QLatin1String("daily") && type != QLatin1String("day_of_week"))) {
+            code = 2;
+            return 1;
+        }
+        code = 0;
+    }
+
+    if (dom.GetElementsByTagName(QStringLiteral("content")).size() > 200) {
+        code = 3;
+        return 1;
+    }
+    code = 0;
+    return 0;
+}

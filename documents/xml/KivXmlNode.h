@@ -1,0 +1,49 @@
+#pragma once
+// One node of the system's own XML tree. Nodes are addressed by ids from one
+// counter for the whole program; a CKivXmlDoc (or, for template nodes, the
+// template registry) owns them and maps ids to nodes.
+#include <map>
+#include <vector>
+#include <QString>
+
+class CKivXmlNode {
+public:
+    // Kinds: what the writer makes of a node.
+    static constexpr int KindElement = 0; // also the document node
+    static constexpr int KindText = 1;
+    static constexpr int KindCData = 2;
+    static constexpr int KindNotWritten = 3; // left out with everything below it
+
+    // Takes the next id. A template node also enters its id in the current
+    // template registry's list for its name.
+    CKivXmlNode(const QString& name, bool isTemplate);
+    CKivXmlNode(const CKivXmlNode&) = delete;
+    CKivXmlNode& operator=(const CKivXmlNode&) = delete;
+
+    // Assigns the value, replacing one that is there.
+    void SetAttribute(const QString& name, const QString& value);
+    // Adds the attribute only when the name is new (the import of a parsed file).
+    void InsertAttribute(const QString& name, const QString& value);
+    bool RemoveAttribute(const QString& name);
+    // The attribute's value, or null when the node has none of that name.
+    const QString* FindAttribute(const QString& name) const;
+
+    // The child at m_nValueChild, or null when there is none.
+    CKivXmlNode* ValueChild() const;
+
+    bool m_bTemplate = false;
+    bool m_bConsumed = false; // set by a reader that took the node
+    // The children belong to another parent too (a playlist that a reader
+    // made around a content): deleting this node leaves them alone.
+    bool m_bSharesChildren = false;
+    int m_nId = 0;
+    QString m_strName;
+    QString m_strText;
+    int m_nValueChild = 0;
+    std::map<QString, QString> m_attributes; // ordered by UTF-16 code units
+    std::vector<CKivXmlNode*> m_children;    // not owned
+    int m_nKind = KindNotWritten;
+};
+
+// The text of the element's value child, or null when it has no children.
+QString* GetNodeValue(CKivXmlNode* element);

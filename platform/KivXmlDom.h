@@ -1,0 +1,118 @@
+#pragma once
+// A small DOM in the style of MSXML over libxml2.
+//
+// Node names follow MSXML: "#document", "#text", "#cdata-section",
+// "#comment", the target of a processing instruction, and qualified names of
+// elements and attributes. Namespace declarations are reported as attributes
+// ("xmlns", "xmlns:p") and can be written back the same way.
+//
+// Every parse runs with no network access, no DTD loading and no entity
+// expansion: an entity reference stays a node of its own with no content.
+// A failed parse gives a negative HRESULT-style code.
+//
+// A document is used by one thread at a time; different documents may be
+// used on different threads at once.
+#include <memory>
+#include <utility>
+#include <vector>
+#include <QByteArray>
+#include <QString>
+#include "platform/KivTypes.h"
+
+struct _xmlNode;
+struct _xmlDoc;
+
+// Node types with the numbers of the MSXML DOMNodeType.
+enum class KivDomNodeType {
+    Other = 0,
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CDataSection = 4,
+    EntityReference = 5,
+    Entity = 6,
+    ProcessingInstruction = 7,
+    Comment = 8,
+    Document = 9,
+    DocumentType = 10,
+    DocumentFragment = 11,
+    Notation = 12,
+};
+
+// A node of a CKivDomDocument. It does not own the node and is valid while
+// the document lives.
+class CKivDomNode {
+public:
+    CKivDomNode() = default;
+    explicit CKivDomNode(_xmlNode* node) : m_node(node) {}
+
+    bool IsNull() const { return m_node == nullptr; }
+    KivDomNodeType NodeType() const;
+    QString NodeName() const;
+    // The value of a text, CDATA section, comment or processing instruction;
+    // empty for every other node.
+    QString NodeValue() const;
+    // The text and CDATA content of the node and everything below it.
+    QString Text() const;
+    // Namespace declarations first, then the attributes, in document order.
+    std::vector<std::pair<QString, QString>> Attributes() const;
+    std::vector<CKivDomNode> ChildNodes() const;
+
+    _xmlNode* Handle() const { return m_node; }
+
+private:
+    _xmlNode* m_node = nullptr;
+};
+
+class CKivDomDocument {
+public:
+    // An empty document, ready to be built and saved.
+    CKivDomDocument();
+    ~CKivDomDocument();
+    CKivDomDocument(const CKivDomDocument&) = delete;
+    CKivDomDocument& operator=(const CKivDomDocument&) = delete;
+
+    // Parse a file or a text, replacing the document. False on failure;
+    // ParseErrorCode() then tells why. preserveWhiteSpace false drops text
+    // nodes that hold only white space between elements.
+    bool Load(const QString& path, bool preserveWhiteSpace = true);
+    bool LoadXml(const QByteArray& text, bool preserveWhiteSpace = true);
+    // The negative code of the last failed parse; E_FAIL when there is none.
+    HRESULT ParseErrorCode() const { return m_parseError; }
+
+    CKivDomNode DocumentNode() const;
+    // Every element with exactly this qualified name, in document order
+    // (the XPath "//name").
+    std::vector<CKivDomNode> GetElementsByTagName(const QString& name) const;
+
+    // Building. Each call creates the node as the last child of parent and
+    // returns it, or a null node when it cannot be made. Characters that
+    // XML 1.0 does not allow are left out of texts and attribute values.
+    CKivDomNode AppendElement(const CKivDomNode& parent, const QString& name);
+    CKivDomNode AppendTextNode(const CKivDomNode& parent, const QString& text);
+    CKivDomNode AppendCDataSection(const CKivDomNode& parent, const QString& text);
+    CKivDomNode AppendProcessingInstruction(const CKivDomNode& parent, const QString& target, const QString& data);
+    HRESULT SetAttribute(const CKivDomNode& element, const QString& name, const QString& value);
+
+    bool HasDocumentElement() const;
+    // The document as UTF-8 bytes, exactly as built: no declaration and no
+    // indentation of its own; each top-level node ends with a line feed.
+    QByteArray Xml() const;
+    // Writes Xml() beside path and then renames it over path, so a failed
+    // save leaves the previous file as it was.
+    HRESULT Save(const QString& path) const;
+
+private:
+    bool Parse(const QByteArray& text, const QByteArray& url, bool preserveWhiteSpace);
+
+    struct DocFree {
+        void operator()(_xmlDoc* doc) const;
+    };
+    std::unique_ptr<_xmlDoc, DocFree> m_doc;
+    HRESULT m_parseError = E_FAIL;
+};
+
+// A text without the characters that XML 1.0 does not allow (control
+// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
+// and unpaired surrogates).
+QString KivXmlCleanText(const QString& text);

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include "KivXmlTestTemplates.h"
+#include "documents/xml/KivXmlDoc.h"
+#include "documents/xml/KivXmlTemplates.h"
+
+namespace {
+
+QString ChildNames(const CKivXmlNode& node)
+{
+    QStringList names;
+    for (const CKivXmlNode* child : node.m_children)
+        if (child->m_nKind == CKivXmlNode::KindElement)
+            names << child->m_strName;
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+using KivXmlTreeTest = KivXmlTemplatesTest;
+
+TEST_F(KivXmlTreeTest, TemplatesParseIntoTheRegistryInDocumentOrder)
+{
+    const CKivXmlTemplateRegistry& templates = KivXmlTemplates();
+    const CKivXmlNode* contentDoc = templates.Find(m_store.m_nContentTemplateDoc);
+    ASSERT_NE(contentDoc, nullptr);
+    EXPECT_EQ(contentDoc->m_strName, QStringLiteral("#document"));
+    EXPECT_EQ(contentDoc->m_nKind, CKivXmlNode::KindElement);
+    EXPECT_TRUE(contentDoc->m_bTemplate);
+    // The declaration (not written) and the top element.
+    ASSERT_EQ(contentDoc->m_children.size(), 2u);
+    EXPECT_EQ(contentDoc->m_children[0]->m_strName, QStringLiteral("xml"));
+    EXPECT_EQ(contentDoc->m_children[0]->m_nKind, CKivXmlNode::KindNotWritten);
+    EXPECT_EQ(contentDoc->m_children[0]->m_nId, contentDoc->m_nId + 1);
+    EXPECT_EQ(contentDoc->m_children[1]->m_strName, QStringLiteral("ROOT"));
+    EXPECT_GT(m_store.m_nScheduleTemplateDoc, m_store.m_nContentTemplateDoc);
+
+    // "Page": the placeholder inside Content, then global, then local.
+    const std::vector<int>& pages = templates.IdsByName(QStringLiteral("Page"));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(templates.Find(pages[0])->FindAttribute(QStringLiteral("T")), nullptr);
+    EXPECT_EQ(*templates.Find(pages[1])->FindAttribute(QStringLiteral("T")), QStringLiteral("CON_PG_GLOBAL"));
+    EXPECT_EQ(*templates.Find(pages[2])->FindAttribute(QStringLiteral("T")), QStringLiteral("CON_PG_LOCAL"));
+}
+
+TEST_F(KivXmlTreeTest, FindTemplateNodeMatchesTheTValueOrTheExactText)
+{
+    const int local = FindTemplateNode(QStringLiteral("Page"), QStringLiteral("CON_PG_LOCAL"));
+    ASSERT_GT(local, 0);
+    EXPECT_EQ(*KivXmlTemplates().Find(local)->FindAttribute(QStringLiteral("type")), QStringLiteral("Local"));
+
+    const int tabs = FindTemplateNode(QStringLiteral("#text"), QStringLiteral("\n\t\t\t\t"));
+    ASSERT_GT(tabs, 0);
+    EXPECT_EQ(KivXmlTemplates().Find(tabs)->m_strText, QStringLiteral("\n\t\t\t\t"));
+
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("Page"), QStringLiteral("CON_PG_NONE")), -1);
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("NoSuchElement"), QStringLiteral("CON_CON")), -1);
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("#text"), QStringLiteral("\n \t")), -1);
+    // Only elements match by T, only texts by their text.
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("PlayerType"), QStringLiteral("VESTRAN")), -1);
+}
+
+TEST_F(KivXmlTreeTest, CloneCopiesTheSubtreeIntoTheDocumentWithItsT)
+{
+    CKivXmlDoc doc;
+    const int templateId = FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON"));
+    const int id = doc.CloneNode(templateId);
+    CKivXmlNode* clone = doc.GetNode(id);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(id, templateId);
+    EXPECT_FALSE(clone->m_bTemplate);
+    EXPECT_FALSE(clone->m_bConsumed);
+    EXPECT_EQ(ChildNames(*clone), QStringLiteral("PlayerType,FileID,Name,DisplayWidth,Page,EventItems,FileItems"));
+    EXPECT_EQ(*GetNodeValue(clone->m_children[1]), QStringLiteral("VESTRAN"));
+    EXPECT_EQ(doc.GetNode(templateId), nullptr);
+
+    EXPECT_TRUE(clone->RemoveAttribute(QStringLiteral("T")));
+    EXPECT_FALSE(clone->RemoveAttribute(QStringLiteral("T")));
+    EXPECT_EQ(clone->m_attributes.size(), 6u);
+
+    // Writing into the clone leaves the template as it was.
+    *GetNodeValue(clone->m_children[1]) = QStringLiteral("OTHER");
+    EXPECT_EQ(*GetNodeValue(KivXmlTemplates().Find(templateId)->m_children[1]), QStringLiteral("VESTRAN"));
+
+    const std::size_t count = doc.NodeCount();
+    EXPECT_EQ(doc.CloneNode(-1), -1);
+    EXPECT_EQ(doc.CloneNode(0), -1);
+    EXPECT_EQ(doc.CloneNode(id), -1); // a document node is no template
+    EXPECT_EQ(doc.NodeCount(), count);
+}
+
+TEST_F(KivXmlTreeTest, ValueChildIsTheFirstCDataOrTextWithMoreThanSpacesAndTabs)
+{
+    m_state.m_strContentTemplateXml =
+        "<ROOT>"
+        "<a>VESTRAN</a>"
+        "<b><![CDATA[]]></b>"
+        "<c>\n\t\t<x/>tail</c>"
+        "<d>   <x/> <![CDATA[v]]></d>"
+        "<e> \t <x/>value</e>"
+        "<f><x/><y/></f>"
+        "</ROOT>";
+    CKivXmlDoc loader;
+    ASSERT_EQ(loader.Load(true, nullptr, QString(), true, false), S_OK);
+    const std::pair<const char*, int> cases[] = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 3}, {"e", 2}, {"f", 0}};
+    for (const auto& [name, index] : cases) {
+        const std::vector<int>& ids = KivXmlTemplates().IdsByName(QString::fromLatin1(name));
+        ASSERT_FALSE(ids.empty()) << name;
+        EXPECT_EQ(KivXmlTemplates().Find(ids.back())->m_nValueChild, index) << name;
+    }
+    loader.DeleteNode(loader.m_nTemplateRootId, true);
+}
+
+TEST_F(KivXmlTreeTest, AttributesAreOrderedByCodeUnitsAndInsertKeepsTheFirstValue)
+{
+    CKivXmlNode node(QStringLiteral("FileItem"), false);
+    for (const char* name : {"FileSize", "id", "FileID", "T", "FileHashValue"})
+        node.InsertAttribute(QString::fromLatin1(name), QStringLiteral("first"));
+    QStringList order;
+    for (const auto& attribute : node.m_attributes)
+        order << attribute.first;
+    EXPECT_EQ(order.join(QLatin1Char(',')), QStringLiteral("FileHashValue,FileID,FileSize,T,id"));
+
+    node.InsertAttribute(QStringLiteral("id"), QStringLiteral("second"));
+    EXPECT_EQ(*node.FindAttribute(QStringLiteral("id")), QStringLiteral("first"));
+    node.SetAttribute(QStringLiteral("id"), QStringLiteral("second"));
+    EXPECT_EQ(*node.FindAttribute(QStringLiteral("id")), QStringLiteral("second"));
+}
+
+TEST_F(KivXmlTreeTest, AppendingNeedsKnownIdsAndTemplateTexts)
+{
+    CKivXmlDoc doc;
+    const int program = CloneTemplate(doc, QStringLiteral("program"), QStringLiteral("SCH_PRGM"));
+    const int screen = CloneTemplate(doc, QStringLiteral("screen"), QStringLiteral("SCH_SCR"));
+    EXPECT_EQ(screen, -1); // the fixture template has no screen prototype
+    const int frameSchedule = CloneTemplate(doc, QStringLiteral("frame_schedule"), QStringLiteral("SCH_FRM_SCH"));
+    const std::size_t before = doc.GetNode(program)->m_children.size();
+
+    EXPECT_FALSE(doc.AppendChild(program, -1));
+    EXPECT_FALSE(doc.AppendChild(12345678, frameSchedule));
+    EXPECT_FALSE(doc.AppendTemplateText(QStringLiteral("\n\t"), -1));
+    const std::size_t count = doc.NodeCount();
+    EXPECT_FALSE(doc.AppendTemplateText(QStringLiteral("\n  "), program));
+    EXPECT_EQ(doc.NodeCount(), count);
+    EXPECT_EQ(doc.GetNode(program)->m_children.size(), before);
+
+    EXPECT_TRUE(doc.AppendTemplateText(QStringLiteral("\n\t"), program));
+    EXPECT_TRUE(doc.AppendChild(program, frameSchedule));
+    const CKivXmlNode& node = *doc.GetNode(program);
+    ASSERT_EQ(node.m_children.size(), before + 2);
+    EXPECT_EQ(node.m_children[before]->m_strText, QStringLiteral("\n\t"));
+    EXPECT_EQ(node.m_children[before]->m_nKind, CKivXmlNode::KindText);
+    EXPECT_EQ(node.m_children[before + 1]->m_nId, frameSchedule);
+}
+
+TEST_F(KivXmlTreeTest, ReadersTakeNodesOfANameInDocumentOrder)
+{
+    CKivXmlDoc doc;
+    const int playlist = CloneTemplate(doc, QStringLiteral("playlist"), QStringLiteral("SCH_PL"));
+    for (int i = 0; i < 2; ++i) {
+        doc.AppendChild(playlist, CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON")));
+    }
+    // A node with the searched name is listed before its subtree.
+    std::vector<int> ids;
+    doc.FindNodes(ids, QStringLiteral("content"), playlist);
+    ASSERT_EQ(ids.size(), 3u); // the placeholder and the two appended
+    doc.FindNodes(ids, QStringLiteral("content"), ids[1]);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[3], ids[1]);
+
+    auto take = [&doc, playlist]() -> int {
+        std::vector<int> candidates;
+        doc.FindNodes(candidates, QStringLiteral("content"), playlist);
+        for (int id : candidates) {
+            CKivXmlNode* node = doc.GetNode(id);
+            if (node && !node->m_bConsumed) {
+                node->m_bConsumed = true;
+                return id;
+            }
+        }
+        return -1;
+    };
+    std::vector<int> expected;
+    doc.FindNodes(expected, QStringLiteral("content"), playlist);
+    EXPECT_EQ(take(), expected[0]);
+    EXPECT_EQ(take(), expected[1]);
+    EXPECT_EQ(take(), expected[2]);
+    EXPECT_EQ(take(), -1);
+
+    std::vector<int> none;
+    doc.FindNodes(none, QStringLiteral("content"), -1);
+    doc.FindNodes(none, QStringLiteral("content"), 0);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(KivXmlTreeTest, DeleteFreesASharedPlaylistChildOnceAndOrdinaryPlaylistsWhole)
+{
+    CKivXmlDoc doc;
+    // A frame_schedule holding a content directly and, as the schedule
+    // reader makes it, a playlist that shares that content.
+    const int frameSchedule = CloneTemplate(doc, QStringLiteral("frame_schedule"), QStringLiteral("SCH_FRM_SCH"));
+    const int content = CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON"));
+    doc.AppendChild(frameSchedule, content);
+    auto made = std::make_unique<CKivXmlNode>(QStringLiteral("playlist"), false);
+    made->m_nKind = CKivXmlNode::KindElement;
+    made->m_bSharesChildren = true;
+    const int shared = doc.RegisterNode(std::move(made))->m_nId;
+    doc.AppendChild(shared, content);
+    doc.AppendChild(frameSchedule, shared);
+
+    // An ordinary playlist with one child, beside it.
+    auto ordinary = std::make_unique<CKivXmlNode>(QStringLiteral("playlist"), false);
+    const int single = doc.RegisterNode(std::move(ordinary))->m_nId;
+    const int lone = CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON"));
+    doc.AppendChild(single, lone);
+    doc.AppendChild(frameSchedule, single);
+
+    std::vector<int> all;
+    for (const auto& name : {"frame_schedule", "playlist", "content", "file", "#text", "start_date"})
+        doc.FindNodes(all, QString::fromLatin1(name), frameSchedule);
+
+    EXPECT_TRUE(doc.DeleteNode(frameSchedule, false));
+    for (int id : all)
+        EXPECT_EQ(doc.GetNode(id), nullptr) << id;
+    EXPECT_EQ(doc.NodeCount(), 0u);
+    EXPECT_FALSE(doc.DeleteNode(frameSchedule, false));
+    EXPECT_FALSE(doc.DeleteNode(-1, false));
+    EXPECT_FALSE(doc.DeleteNode(0, true));
+}
+
+TEST_F(KivXmlTreeTest, DeletingASharedPlaylistAloneKeepsItsChild)
+{
+    CKivXmlDoc doc;
+    const int content = CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON"));
+    auto made = std::make_unique<CKivXmlNode>(QStringLiteral("playlist"), false);
+    made->m_bSharesChildren = true;
+    const int shared = doc.RegisterNode(std::move(made))->m_nId;
+    doc.AppendChild(shared, content);
+    EXPECT_TRUE(doc.DeleteNode(shared, false));
+    EXPECT_NE(doc.GetNode(content), nullptr);
+    EXPECT_TRUE(doc.DeleteNode(content, false));
+    EXPECT_EQ(doc.NodeCount(), 0u);
+}
+
+TEST_F(KivXmlTreeTest, FreeingTemplatesEmptiesTheRegistry)
+{
+    EXPECT_GT(KivXmlTemplates().NodeCount(), 0u);
+    m_store.FreeTemplates();
+    EXPECT_EQ(KivXmlTemplates().NodeCount(), 0u);
+    EXPECT_TRUE(KivXmlTemplates().IdsByName(QStringLiteral("Page")).empty());
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), -1);
+    EXPECT_EQ(m_store.m_nContentTemplateDoc, -1);
+}
+
+TEST(KivXmlNodeIds, AreDistinctAndAscendingAcrossThreads)
+{
+    constexpr int kThreads = 8;
+    constexpr int kNodes = 2000;
+    std::vector<std::vector<int>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&ids, t] {
+            for (int i = 0; i < kNodes; ++i)
+                ids[t].push_back(CKivXmlNode(QStringLiteral("x"), false).m_nId);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<int> distinct;
+    for (const std::vector<int>& list : ids) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_GT(list[i], 0);
+            if (i > 0) {
+                EXPECT_GT(list[i], list[i - 1]);
+            }
+            distinct.insert(list[i]);
+        }
+    }
+    EXPECT_EQ(distinct.size(), std::size_t(kThreads * kNodes));
+
+    const int first = CKivXmlNode(QStringLiteral("a"), false).m_nId;
+    EXPECT_EQ(CKivXmlNode(QStringLiteral("b"), false).m_nId, first + 1);
+}
