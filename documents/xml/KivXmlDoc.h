@@ -58,8 +58,9 @@ public:
     HRESULT Load(bool templateMode, int* code, const QString& path, bool isContent, bool validate);
     HRESULT LoadFile(const QString& path);
     HRESULT ValidateFile(int* code, const QString& path, bool isContent);
-    // Writes the tree below rootId (a document node writes its children),
-    // leaving out "path" elements when omitPath, then deletes the tree.
+    // Writes the tree below rootId (a writer's root, or a loaded file's
+    // document node, which writes its children), leaving out "path" elements
+    // when omitPath, then deletes the tree.
     // Fails, writing nothing, when the tree is missing or gives no element;
     // the target is replaced only by a complete file.
     HRESULT WriteXML(const QString& path, int rootId, bool omitPath);
