@@ -19,10 +19,7 @@ void ResetHome()
 
 QString DataPath(const QString& name)
 {
-    QString folder = QString::fromLocal8Bit(qgetenv("KIV_TEST_DATA"));
-    if (folder.isEmpty())
-        folder = QStringLiteral(KIV_TEST_DATA_DIR);
-    return folder + QLatin1Char('/') + name;
+    return QStringLiteral(KIV_TEST_DATA_DIR) + QLatin1Char('/') + name;
 }
 
 } // namespace KivTestEnv
