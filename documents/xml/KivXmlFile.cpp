@@ -123,6 +123,12 @@ CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplat
 
     bool valueChildFound = false;
     for (const CKivDomNode& sourceChild : source.ChildNodes()) {
+        // Adjacent CDATA sections are one text that held "]]>" when written.
+        if (sourceChild.NodeType() == KivDomNodeType::CDataSection && !node->m_children.empty()
+            && node->m_children.back()->m_nKind == CKivXmlNode::KindCData) {
+            node->m_children.back()->m_strText += sourceChild.NodeValue();
+            continue;
+        }
         CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate);
         if (!valueChildFound && CarriesValue(*child)) {
             node->m_nValueChild = static_cast<int>(node->m_children.size());

@@ -276,13 +276,15 @@ TEST_F(KivXmlFileTest, WrittenTextStaysWellFormed)
     std::vector<int> ids;
     reader.FindNodes(ids, QStringLiteral("FileItem"), reader.m_nFileRootId);
     ASSERT_EQ(ids.size(), 1u);
-    const CKivXmlNode& back = *reader.GetNode(ids[0]);
-    QString text;
-    for (const CKivXmlNode* child : back.m_children)
-        text += child->m_strText;
-    EXPECT_EQ(text, QStringLiteral("a]]>bcd \u00e9\U0001F600"));
+    CKivXmlNode& back = *reader.GetNode(ids[0]);
+    // The value reads back whole, although it was written as two CDATA sections.
+    ASSERT_NE(GetNodeValue(&back), nullptr);
+    EXPECT_EQ(*GetNodeValue(&back), QStringLiteral("a]]>bcd \u00e9\U0001F600"));
     EXPECT_EQ(*back.FindAttribute(QStringLiteral("FileID")), QStringLiteral("<&\"\t\n'"));
-    reader.DeleteNode(reader.m_nFileRootId, false);
+    // Written again (which frees the tree), it gives the same bytes.
+    const QString again = Temp("nasty-again.lfd");
+    ASSERT_EQ(reader.WriteXML(again, reader.m_nFileRootId, false), S_OK);
+    EXPECT_EQ(ReadAll(again), ReadAll(path));
 }
 
 TEST_F(KivXmlFileTest, ExternalEntitiesAreNeitherReadNorExpanded)
