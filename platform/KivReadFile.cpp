@@ -16,19 +16,16 @@ CKivReadFile::OpenResult CKivReadFile::Open(const QString& path)
 {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a named pipe cannot stall the open; only regular
+    // files are taken.
+    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         m_error = errno;
         return OpenResult::Failed;
     }
     struct stat status {};
-    if (fstat(m_fd, &status) != 0) {
-        m_error = errno;
-        Close();
-        return OpenResult::Failed;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        m_error = EISDIR;
+    if (fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_error = S_ISDIR(status.st_mode) ? EISDIR : (errno ? errno : EINVAL);
         Close();
         return OpenResult::Failed;
     }

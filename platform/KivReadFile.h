@@ -1,5 +1,6 @@
 #pragma once
-// A file opened for reading that other readers may share. A file that another
+// A regular file opened for reading that other readers may share; a folder,
+// device or pipe is not opened. A file that another
 // program holds under an exclusive lock (flock) counts as in use, the way a
 // sharing violation does elsewhere: the open fails with Locked and may be
 // tried again. Errors are errno values.

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <openssl/evp.h>
 #include "documents/content/KivFileHash.h"
-#include "documents/content/KivReadOnlyFile.h"
+#include "platform/KivReadFile.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ bool CreateFile(const QString& path)
 KivSha1Digest OpenSslHashFile(const QString& path)
 {
     KivSha1Digest digest{};
-    CKivReadOnlyFile file(path);
+    CKivReadFile file;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!file.IsOpen() || !context || !EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr))
+    if (file.Open(path) != CKivReadFile::OpenResult::Opened || !context || !EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr))
         return digest;
     std::vector<std::uint8_t> buffer(kReadSize);
     std::int64_t read;

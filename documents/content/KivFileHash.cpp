@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
-#include "KivReadOnlyFile.h"
+#include "platform/KivReadFile.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ KivSha1Digest KivFileHash::HashFile(const QString& path) const
         return {};
     std::lock_guard<std::mutex> guard(m_pImpl->lock);
 
-    CKivReadOnlyFile file(path);
-    if (!file.IsOpen())
+    CKivReadFile file;
+    if (file.Open(path) != CKivReadFile::OpenResult::Opened)
         return {};
 
     Sha1Context context;

@@ -1,13 +1,16 @@
 #include "KivFileItem.h"
 
+#include <algorithm>
 #include "KivFileHash.h"
-#include "KivReadOnlyFile.h"
 #include "platform/KivGuid.h"
+#include "platform/KivReadFile.h"
 
 std::int64_t CKivFileItem::GetFileSize() const
 {
-    const CKivReadOnlyFile file(m_strFilePath);
-    return file.IsOpen() ? file.Size() : 0;
+    CKivReadFile file;
+    if (file.Open(m_strFilePath) != CKivReadFile::OpenResult::Opened)
+        return 0;
+    return std::max<std::int64_t>(file.Size(), 0);
 }
 
 void CKivFileItem::ComputeHash()
