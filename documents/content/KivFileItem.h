@@ -23,10 +23,12 @@ public:
 
     QString m_strFileHashValue;
     QString m_strFileID;
-    std::int64_t m_nFileSize = 0;
-    int m_nNodeId = -1; // the XML element that last held the item; -1 none
 
 private:
     QString m_strFileName;
     QString m_strFilePath;
+
+public:
+    std::int64_t m_nFileSize = 0;
+    int m_nNodeId = -1; // the XML element that last held the item; -1 none
 };

@@ -17,11 +17,13 @@ public:
     void SetContentId(const QString& id) { m_strContentId = id; }
 
     CKivFileItem m_file;
-    std::int64_t m_nDuration = 0; // seconds
-    int m_nNodeId = -1;
 
 private:
     QString m_strContentId;
+
+public:
+    std::int64_t m_nDuration = 0; // seconds
+    int m_nNodeId = -1;
 };
 
 class CKivSchedulePlaylist {
@@ -68,12 +70,13 @@ public:
     QString GetInputSource() const { return m_strInputSource; }
     void SetInputSource(const QString& source) { m_strInputSource = source; }
 
+private:
+    QString m_strInputSource = QStringLiteral("TV");
+
+public:
     int m_nVolume = -1;
     CKivDTV m_dtv;
     int m_nNodeId = -1;
-
-private:
-    QString m_strInputSource = QStringLiteral("TV");
 };
 
 // A block that shows one input source instead of files.

@@ -3,6 +3,7 @@
 #include <latch>
 #include <memory>
 #include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,11 +94,16 @@ TEST_F(FileHashTest, FileLongerThan512MiBMatchesOpenSsl)
     EXPECT_EQ(KivFileHash::GetInstance().HashFile(file.fileName()), expected);
 }
 
+// A file that another holder locks exclusively counts as not openable; the
+// hash must not wait for the lock.
 TEST_F(FileHashTest, WhatCannotBeReadGivesNoHash)
 {
     const QString fifo = dir.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {QString(), dir.filePath("missing.mp4"), dir.path(), fifo})
+    QFile locked(Write("locked.mp4", "abc"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(locked.handle(), LOCK_EX), 0);
+    for (const QString& path : {QString(), dir.filePath("missing.mp4"), dir.path(), fifo, locked.fileName()})
         EXPECT_EQ(KivFileHash::GetInstance().HashFile(path), KivSha1Digest{}) << path.toStdString();
 }
 

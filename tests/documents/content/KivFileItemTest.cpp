@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivHashTestUtil.h"
@@ -68,13 +69,14 @@ TEST_F(FileItemTest, RefreshOfEmptyFile)
 
 TEST_F(FileItemTest, MissingFileGivesNoSizeNoHashButANewId)
 {
-    for (CKivFileItem item : {ItemFor("missing.jpg"), CKivFileItem()}) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    for (CKivFileItem item : {ItemFor("missing.jpg"), CKivFileItem(), ItemFor("folder.jpg")}) {
         item.m_nFileSize = 99;
         item.m_strFileHashValue = "old";
         item.Refresh();
         EXPECT_EQ(item.m_nFileSize, 0);
         EXPECT_TRUE(item.m_strFileHashValue.isEmpty());
-        EXPECT_TRUE(IsGuidText(item.m_strFileID));
+        EXPECT_TRUE(IsGuidText(item.m_strFileID)) << item.GetFilePath().toStdString();
     }
 }
 
