@@ -7,6 +7,21 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+namespace {
+
+// Installs a hook and returns the one it replaces; a NULL hook is refused and
+// the current one stays.
+template <typename Hook>
+Hook InstallHook(Hook& current, Hook hook)
+{
+    const Hook previous = current;
+    if (hook)
+        current = hook;
+    return previous;
+}
+
+} // namespace
+
 extern "C" {
 
 void* pravik_default_malloc(size_t size, const char*, int)
@@ -48,30 +63,22 @@ pravik_StrdupHook pravik_gStrdup = pravik_default_strdup;
 
 pravik_MallocHook pravik_set_malloc(pravik_MallocHook hook)
 {
-    pravik_MallocHook previous = pravik_gMalloc;
-    pravik_gMalloc = hook;
-    return previous;
+    return InstallHook(pravik_gMalloc, hook);
 }
 
 pravik_FreeHook pravik_set_free(pravik_FreeHook hook)
 {
-    pravik_FreeHook previous = pravik_gFree;
-    pravik_gFree = hook;
-    return previous;
+    return InstallHook(pravik_gFree, hook);
 }
 
 pravik_ReallocHook pravik_set_realloc(pravik_ReallocHook hook)
 {
-    pravik_ReallocHook previous = pravik_gRealloc;
-    pravik_gRealloc = hook;
-    return previous;
+    return InstallHook(pravik_gRealloc, hook);
 }
 
 pravik_CallocHook pravik_set_calloc(pravik_CallocHook hook)
 {
-    pravik_CallocHook previous = pravik_gCalloc;
-    pravik_gCalloc = hook;
-    return previous;
+    return InstallHook(pravik_gCalloc, hook);
 }
 
 void pravik_free(void* ptr)

@@ -74,8 +74,9 @@ int pravik_Http_request(const char* url, const char* body, int bodyLength, int* 
     CurlPtr curl(curl_easy_init());
     HeaderListPtr headers = MakeHeaders();
     ResponseBuffer buffer;
-    if (curl && headers)
-        buffer.data = static_cast<char*>(PRAVIK_CALLOC(1, kResponseCapacity));
+    // The caller releases the reply through the free hook, so it comes from the malloc hook.
+    if (curl && headers && (buffer.data = static_cast<char*>(PRAVIK_MALLOC(kResponseCapacity))))
+        std::memset(buffer.data, 0, kResponseCapacity);
     if (!buffer.data) {
         PRAVIK_RESET_PUSH(PRAVIK_E_HTTP_INIT, "Failed to init HTTP client");
         return PRAVIK_E_HTTP_INIT;

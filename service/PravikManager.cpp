@@ -284,8 +284,9 @@ int pravik_Manager_serverTime(pravik_Manager** handle, char** time)
         PRAVIK_RESET_PUSH(PRAVIK_E_FAILURE, "Failed to get response of server time request");
         return PRAVIK_E_FAILURE;
     }
-    LibText timeCopy;
-    if (!CopyOut(call.reply().stm, timeCopy)) {
+    const char* stm = call.reply().stm;
+    LibText timeCopy(stm ? PRAVIK_STRDUP(stm) : nullptr);
+    if (stm && !timeCopy) {
         PRAVIK_RESET_PUSH(PRAVIK_E_NOMEM, "No More Memory");
         return PRAVIK_E_NOMEM;
     }

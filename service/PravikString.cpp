@@ -98,7 +98,7 @@ int pravik_Str_keyValue(const char* text, int len, char** key, char** value, cha
 
 int pravik_Str_delete(char* buf, int len, char c)
 {
-    if (!buf)
+    if (!buf || len <= 0)
         return 0;
     int kept = 0;
     for (int i = 0; i < len; ++i) {

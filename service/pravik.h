@@ -57,7 +57,7 @@ PRAVIK_EXPORT int pravik_init(void);
 PRAVIK_EXPORT int pravik_clean(void);
 PRAVIK_EXPORT const char* pravik_version(void);
 
-/* Each returns the hook it replaces. */
+/* Each returns the hook in place before the call; a NULL hook is refused. */
 PRAVIK_EXPORT pravik_MallocHook pravik_set_malloc(pravik_MallocHook hook);
 PRAVIK_EXPORT pravik_FreeHook pravik_set_free(pravik_FreeHook hook);
 PRAVIK_EXPORT pravik_ReallocHook pravik_set_realloc(pravik_ReallocHook hook);

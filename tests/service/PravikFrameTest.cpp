@@ -96,6 +96,35 @@ TEST_F(PravikFrameTest, PushTakesACallerElement)
     EXPECT_EQ(DumpText(), "from caller\n\tat caller(y.cpp:4)\n");
 }
 
+void* FailingMalloc(size_t, const char*, int) { return nullptr; }
+void FailingFree(void*, const char*, int) {}
+void* FailingRealloc(void*, size_t, const char*, int) { return nullptr; }
+void* FailingCalloc(size_t, size_t, const char*, int) { return nullptr; }
+
+TEST_F(PravikFrameTest, SettersReturnThePreviousHookAndRefuseNull)
+{
+    EXPECT_EQ(pravik_set_malloc(FailingMalloc), pravik_default_malloc);
+    EXPECT_EQ(pravik_set_malloc(nullptr), FailingMalloc);
+    EXPECT_EQ(pravik_gMalloc, FailingMalloc);
+    EXPECT_EQ(pravik_set_malloc(pravik_default_malloc), FailingMalloc);
+
+    EXPECT_EQ(pravik_set_free(FailingFree), pravik_default_free);
+    EXPECT_EQ(pravik_set_free(nullptr), FailingFree);
+    EXPECT_EQ(pravik_set_free(pravik_default_free), FailingFree);
+
+    EXPECT_EQ(pravik_set_realloc(FailingRealloc), pravik_default_realloc);
+    EXPECT_EQ(pravik_set_realloc(nullptr), FailingRealloc);
+    EXPECT_EQ(pravik_set_realloc(pravik_default_realloc), FailingRealloc);
+
+    EXPECT_EQ(pravik_set_calloc(FailingCalloc), pravik_default_calloc);
+    EXPECT_EQ(pravik_set_calloc(nullptr), FailingCalloc);
+    EXPECT_EQ(pravik_set_calloc(pravik_default_calloc), FailingCalloc);
+
+    EXPECT_EQ(pravik_gFree, pravik_default_free);
+    EXPECT_EQ(pravik_gRealloc, pravik_default_realloc);
+    EXPECT_EQ(pravik_gCalloc, pravik_default_calloc);
+}
+
 TEST_F(PravikFrameTest, StackCallsAfterCleanDoNothing)
 {
     pravik_ErrorStack_easy_push(1, "f", "f.c", 1, "kept until clean");

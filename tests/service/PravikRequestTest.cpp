@@ -86,6 +86,7 @@ TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
         {"offer without url and size", 200, "STS=S&VERSION=2", 0, "2", "(null)", "(null)", nullptr},
         {"empty url and size", 200, "STS=S&VERSION=2&URL=&FSIZE=", 0, "2", "(null)", "(null)", nullptr},
         {"lower-case keys", 200, "sts=S&version=2", 0, "2", "(null)", "(null)", nullptr},
+        {"repeated key", 200, "STS=S&VERSION=1&FSIZE=5&VERSION=3", 0, "3", "(null)", "5", nullptr},
         {"line breaks", 200, "RSPCMD=CKUP\r\nSTS=S\r\nVERSION=5\r\nX=1", 0, "5", "(null)", "(null)", nullptr},
         {"up to date", 200, "STS=F&ERRCD=19006&ERRMSG=Latest+version", 19006, "(null)", "(null)", "(null)",
          "Latest version"},
@@ -281,10 +282,60 @@ TEST_F(PravikRequestTest, ReportAndServerTime)
                                       {"RQTCMD", "ULER"}, {"RQTVSN", "1.0"}, {"PRODID", "LMX"},
                                       {"VERSION", "1.0"}, {"ERRMSG", "disk full & more"}}));
 
+    // A time that is present but empty is handed out as it came.
+    m_service.SetReply(200, "STS=S&STM=");
+    EXPECT_EQ(pravik_Manager_serverTime(&m_manager, &time), 0);
+    EXPECT_STREQ(time, "");
+    pravik_free(time);
+
     m_service.SetReply(404, {});
     EXPECT_EQ(pravik_Manager_serverTime(&m_manager, &time), 8);
     EXPECT_EQ(time, nullptr);
     EXPECT_EQ(Cause(), "http response code: 404");
+}
+
+// Blocks handed out by the malloc hook, which stays the default one underneath.
+struct MallocRecord {
+    static inline std::set<void*> blocks;
+    static void* Malloc(size_t size, const char* file, int line)
+    {
+        void* block = pravik_default_malloc(size, file, line);
+        blocks.insert(block);
+        return block;
+    }
+};
+
+TEST_F(PravikRequestTest, RequestHandsOutTheReplyFromTheMallocHook)
+{
+    m_service.SetReply(200, "STS=S&VERSION=2");
+    ASSERT_TRUE(m_service.Start());
+    pravik_HttpOption options;
+    pravik_Http_Option_init(&options);
+    EXPECT_EQ(options.verbose, 'N');
+    options.connectTimeout = 5;
+    options.timeout = 5;
+    options.verbose = 'Y';
+    MallocRecord::blocks.clear();
+    pravik_set_malloc(MallocRecord::Malloc);
+
+    int status = 0;
+    char* response = nullptr;
+    int length = 0;
+    testing::internal::CaptureStdout();
+    const int result = pravik_Http_request(m_service.Url().c_str(), "RQTCMD=GSTM", 11, &status, &response, &length,
+                                           &options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    pravik_set_malloc(pravik_default_malloc);
+    const PravikText reply(response);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(length, 15);
+    EXPECT_STREQ(response, "STS=S&VERSION=2");
+    EXPECT_EQ(MallocRecord::blocks.count(response), 1u);
+    EXPECT_EQ(printed, "response:->STS=S&VERSION=2<-\n");
+    ASSERT_EQ(m_service.Requests().size(), 1u);
+    EXPECT_EQ(m_service.Requests()[0].body, "RQTCMD=GSTM");
 }
 
 // Counting hooks that keep a header before each block, so a block released

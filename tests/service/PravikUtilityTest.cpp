@@ -140,6 +140,11 @@ TEST_F(PravikUtilityTest, ReplaceAndDeleteWorkWithinLen)
     char partial[] = "x-y-z";
     pravik_Str_delete(partial, 2, '-');
     EXPECT_EQ(std::string(partial, 5), std::string("x\0y-z", 5));
+    for (int len : {0, -1}) {
+        char untouched[] = "a-b";
+        EXPECT_EQ(pravik_Str_delete(untouched, len, '-'), 0);
+        EXPECT_STREQ(untouched, "a-b");
+    }
 }
 
 TEST_F(PravikUtilityTest, StrBufReadsTokensUpToTheDelimiter)
