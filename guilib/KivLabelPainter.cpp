@@ -99,6 +99,7 @@ void CKivLabelPainter::BeginText(QPainter* dc, bool bold, int state) const
 {
     dc->setFont(bold ? m_boldFont : m_normalFont);
     dc->setPen(ColorFromColorref(state == 1 ? m_disabledTextColor : m_textColor));
+    dc->setBackgroundMode(Qt::TransparentMode);
 }
 
 void CKivLabelPainter::Draw(QPainter* dc, const QString& text, int x, int y, bool drawImage, bool bold, int state)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegion>
 #include "platform/KivResources.h"
 
 namespace {
@@ -125,6 +126,8 @@ int CKivSkinImage::LoadResImage(UINT id, QImage centre)
 void CKivSkinImage::DeleteImage()
 {
     m_image = QImage();
+    m_nWidth = 0;
+    m_nHeight = 0;
     m_centre = QImage();
     m_strPath.clear();
     m_bLoaded = 0;
@@ -344,11 +347,14 @@ int CKivSkinImage::DrawWithOpacity(QPainter* dc, const RECT& dst, const RECT& op
     const QImage layer = Composed(dst.Width(), dst.Height());
     if (layer.isNull())
         return 0;
+    const QRect keep = opaque.ToQRect() & dst.ToQRect();
     dc->save();
+    // The opaque part is drawn once, at full strength, not over the blended copy.
+    if (!keep.isEmpty())
+        dc->setClipRegion(QRegion(dst.ToQRect()).subtracted(keep), Qt::IntersectClip);
     dc->setOpacity(dc->opacity() * std::clamp(alpha, 0, 255) / 255.0);
     dc->drawImage(dst.left, dst.top, layer);
     dc->restore();
-    const QRect keep = opaque.ToQRect() & dst.ToQRect();
     if (!keep.isEmpty())
         dc->drawImage(keep.topLeft(), layer, keep.translated(-dst.left, -dst.top));
     return 1;

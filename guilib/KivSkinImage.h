@@ -52,10 +52,10 @@ public:
     int LoadResImage(UINT id);
     // The same; on success centre becomes the centre picture.
     int LoadResImage(UINT id, QImage centre);
-    // Frees the picture (emptying the path) and the centre picture.
+    // Frees the picture (emptying the path and the recorded size) and the centre picture.
     void DeleteImage();
 
-    // The size recorded when the picture was loaded.
+    // The size recorded when the picture was loaded; 0 without a picture.
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     // The picture's current size (after rotations or clipping); 0 without one.
@@ -107,7 +107,7 @@ public:
     int DrawWithOpacity(QPainter* dc, int x, int y, int w, int h, int alpha);
     // The same at the picture's current size.
     int DrawWithOpacity(QPainter* dc, int x, int y, int alpha);
-    // Blended into dst, then the part that falls in opaque drawn at full opacity.
+    // Blended into dst, except the part that falls in opaque: that part is drawn at full opacity.
     int DrawWithOpacity(QPainter* dc, const RECT& dst, const RECT& opaque, int alpha);
 
 private:

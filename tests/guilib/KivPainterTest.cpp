@@ -290,6 +290,30 @@ TEST(LabelPainter, StateChoosesTheColourAndTheImage)
     }
 }
 
+TEST(LabelPainter, TextLeavesTheBackgroundOfAnOpaqueModePainter)
+{
+    CKivLabelPainter label(0u, QPoint(0, 0), QPoint(0, 0), 100, 20);
+    const auto paint = [&](auto draw) {
+        return Painted(
+            200, 60,
+            [&](QPainter& p) {
+                p.setBackgroundMode(Qt::OpaqueMode);
+                p.setBackground(kYellow);
+                draw(p);
+                EXPECT_EQ(p.backgroundMode(), Qt::OpaqueMode); // the caller's mode comes back
+            },
+            Qt::white);
+    };
+    const QImage single = paint([&](QPainter& p) { label.Draw(&p, "Signage", 5, 5, false, false, 0); });
+    const QImage boxed = paint([&](QPainter& p) { label.DrawTextW(&p, "Signage", 5, 5, 150, 30, true, true, 0); });
+    const QImage wrapped = paint([&](QPainter& p) { label.DrawMultiline(&p, "Signage", RECT{5, 5, 150, 50}, false,
+                                                                        false, false, 1); });
+    for (const QImage* canvas : {&single, &boxed, &wrapped}) {
+        EXPECT_NE(Ink(*canvas), QRect());
+        EXPECT_EQ(CountOf(*canvas, canvas->rect(), kYellow), 0);
+    }
+}
+
 TEST(LabelPainter, BoxedTextIsCutAtTheRightEdgeOrCentred)
 {
     CKivLabelPainter label(0u, QPoint(0, 0), QPoint(7, 0), 100, 20);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -15,6 +16,8 @@ namespace {
 // A generated skin that every build has: the 1024 x 37 title band.
 constexpr UINT kBandSkin = 158;
 constexpr UINT kMissingSkin = 59999;
+// A corner of the main frame's soft shadow: every pixel translucent.
+constexpr UINT kShadowCorner = 8057;
 
 const QColor kRed(220, 30, 30);
 const QColor kGreen(30, 200, 60);
@@ -173,6 +176,8 @@ TEST(SkinImage, FilesLoadWithoutAlphaAndRememberTheirPath)
     image.DeleteImage();
     EXPECT_EQ(image.GetImage(), nullptr);
     EXPECT_TRUE(image.GetPath().isEmpty());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 0);
     EXPECT_EQ(image.LoadImageW(KivTestEnv::Home() + "/missing.png"), 0);
     EXPECT_EQ(image.GetImage(), nullptr);
 }
@@ -198,18 +203,21 @@ TEST(SkinImage, ThumbnailFitsThePictureOnWhite)
     EXPECT_EQ(At(*image.GetImage(), 5, 10), QColor(Qt::white));
 }
 
-TEST(SkinImage, ThumbnailOfAMissingOrUnreadableFileFails)
+TEST(SkinImage, AMissingOrUnreadableFileLeavesNoPicture)
 {
     QFile junk(KivTestEnv::Home() + "/junk.jpg");
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
     junk.close();
     for (const QString& path : {KivTestEnv::Home() + "/none.jpg", junk.fileName()}) {
-        CKivSkinImage image;
-        ASSERT_EQ(image.LoadResImage(kBandSkin), 1);
-        EXPECT_EQ(image.LoadImageW(path, 54, 39), 0) << path.toStdString();
-        EXPECT_EQ(image.GetImage(), nullptr);
-        EXPECT_TRUE(image.GetPath().isEmpty());
+        for (bool thumbnail : {true, false}) {
+            CKivSkinImage image;
+            ASSERT_EQ(image.LoadResImage(kBandSkin), 1);
+            EXPECT_EQ(thumbnail ? image.LoadImageW(path, 54, 39) : image.LoadImageW(path), 0) << path.toStdString();
+            EXPECT_EQ(image.GetImage(), nullptr);
+            EXPECT_TRUE(image.GetPath().isEmpty());
+            EXPECT_EQ(image.GetWidth(), 0) << thumbnail; // no size left over from the band
+        }
     }
 }
 
@@ -393,6 +401,39 @@ TEST(SkinImageDraw, BlendsWithConstantOpacity)
     EXPECT_EQ(At(canvas, 5, 5), kBack);
 }
 
+TEST(SkinImageDraw, OpaquePartOfATranslucentSkinLooksLikeAPlainDraw)
+{
+    CKivSkinImage shadow;
+    ASSERT_EQ(shadow.LoadResImage(kShadowCorner), 1);
+    const QImage& picture = *shadow.GetImage();
+    int translucent = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            translucent += qAlpha(picture.pixel(x, y)) > 0 && qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+    ASSERT_GT(translucent, 0);
+
+    const int w = shadow.GetWidth();
+    const int h = shadow.GetHeight();
+    QImage plain = Canvas(w, h);
+    plain.fill(Qt::white);
+    QImage blended = plain.copy();
+    {
+        QPainter painter(&plain);
+        shadow.DrawImage(&painter, 0, 0);
+    }
+    {
+        QPainter painter(&blended);
+        shadow.DrawWithOpacity(&painter, RECT{0, 0, w, h}, RECT{0, 0, w, h}, 120);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QColor a = At(plain, x, y);
+            const QColor b = At(blended, x, y);
+            ASSERT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 1)
+                << x << "," << y;
+        }
+}
+
 TEST(MemDC, PaintsOffscreenAndCopiesOnDestruction)
 {
     QImage target = Canvas(50, 40);
@@ -415,12 +456,13 @@ TEST(MemDC, CoversTheClipBoxOrTheWindowAndCanKeepItsPicture)
     struct Case {
         bool clip;
         bool autoDisplay;
+        RECT covered;
         QRect painted;
     };
     const Case cases[] = {
-        {true, true, QRect(5, 6, 20, 10)},
-        {false, true, QRect(0, 0, 50, 40)},
-        {true, false, QRect()},
+        {true, true, {5, 6, 25, 16}, QRect(5, 6, 20, 10)},
+        {false, true, {0, 0, 50, 40}, QRect(0, 0, 50, 40)},
+        {true, false, {5, 6, 25, 16}, QRect()},
     };
     for (const Case& c : cases) {
         QImage target = Canvas(50, 40);
@@ -429,6 +471,7 @@ TEST(MemDC, CoversTheClipBoxOrTheWindowAndCanKeepItsPicture)
             if (c.clip)
                 painter.setClipRect(QRect(5, 6, 20, 10));
             CKivMemDC dc(&painter, RECT{});
+            EXPECT_EQ(dc.GetRect(), c.covered);
             dc.SetAutoDisplay(c.autoDisplay);
             dc.fillRect(QRect(0, 0, 50, 40), kBlue);
         }
