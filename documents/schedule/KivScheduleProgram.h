@@ -4,6 +4,7 @@
 #include <vector>
 #include <QString>
 #include "KivScheduleModel.h"
+#include "KivScheduleXml.h"
 #include "OnOffTimerInfo.h"
 
 class CKivScheduleProgram {
@@ -23,6 +24,7 @@ public:
     CKivScheduleScreen m_screen;
     CKivFileItem m_backgroundMusic;
     int m_nNodeId = -1;
+    CKivScheduleXml m_xml; // reads and writes the program; holds the tree of the last exchange
     std::vector<CKivHWControl*> m_hwControls; // not owned; order added
     OnOffTimerInfo* m_pOnOffTimer = nullptr;   // not owned
 

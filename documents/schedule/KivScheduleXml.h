@@ -1,0 +1,109 @@
+#pragma once
+// The exchange of a schedule program with the XML tree of a .sch file:
+// reading fills the program from a file loaded into this document, writing
+// builds a new tree for the program out of copies of the schedule
+// template's elements, which CKivXmlDoc::WriteXML then writes and deletes.
+//
+// Used by one thread at a time, the one that owns the program.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <variant>
+#include <QString>
+#include "documents/xml/KivXmlDoc.h"
+
+class CKivScheduleProgram;
+class CKivScheduleScreen;
+class CKivFrame;
+class CKivFrameSchedule;
+class CKivSchedulePlaylist;
+class CKivScheduleContent;
+class CKivFileItem;
+class CKivHWControl;
+class CKivControlItem;
+struct OnOffTimerInfo;
+struct KivScheduleElementForm;
+
+// The model object whose members one element's children exchange.
+using KivScheduleObject = std::variant<CKivScheduleProgram*, CKivScheduleScreen*, CKivFrame*, CKivFrameSchedule*,
+                                       CKivSchedulePlaylist*, CKivScheduleContent*, CKivFileItem*, CKivHWControl*,
+                                       CKivControlItem*, OnOffTimerInfo*>;
+
+class CKivScheduleXml : public CKivXmlDoc {
+public:
+    static constexpr int ModeRead = 0;  // tree to model
+    static constexpr int ModeWrite = 2; // model to tree
+
+    // Field kinds: the value child's text, or an element that stands for an object.
+    static constexpr int KindValue = 0;
+    static constexpr int KindObject = 2;
+
+    CKivScheduleXml();
+    ~CKivScheduleXml() override;
+
+    // Reads the program from the loaded file (ModeRead) or builds the tree
+    // of the program (ModeWrite; the root's id goes to the program's node
+    // id). Nothing for a null program or another mode.
+    void ExchangeData(CKivScheduleProgram* program, int mode);
+
+    // One child element of an element being exchanged with object.
+    bool ExchangeField(KivScheduleObject object, CKivXmlNode& element, CKivXmlNode& parent, int fieldId, int mode,
+                       bool on);
+
+    // Element exchangers. Reading takes the first untaken element of the
+    // name in the loaded file; writing appends nothing itself: the parent's
+    // field step appends the new element.
+    void ExchangeScreen(CKivScheduleScreen& screen, int mode);
+    void ExchangeFrame(CKivFrame& frame, int mode);
+    void ExchangeFrameSchedule(CKivFrameSchedule& block, int mode);
+    void ExchangePlaylist(CKivSchedulePlaylist& playlist, int mode);
+    void ExchangeContent(CKivScheduleContent& content, int mode, bool isDefault);
+    void ExchangeFile(CKivFileItem& file, int mode);
+    void ExchangeHardwareControl(CKivHWControl& control, int mode);
+    void ExchangeControlItem(CKivControlItem& item, int mode);
+    void ExchangeTimer(OnOffTimerInfo& timer, int mode, bool on);
+    // The block's weekday text; the element's id goes to its repeat node id.
+    void ExchangeRepeat(CKivFrameSchedule& block, int mode);
+
+    // Set by the owner to the use flag of its on/off timer before a write.
+    int m_bWritePowerSchedules = 0;
+    // Makes the GUID text of each new id (CreateGuidString); tests replace it.
+    std::function<void(QString&)> m_fnCreateGuid;
+
+private:
+    using ElementForm = KivScheduleElementForm;
+    struct FieldStep {
+        CKivXmlNode& element;
+        CKivXmlNode& parent;
+        int id;
+        int mode;
+        bool on;
+        QString* value; // the element's value text; null when it has none
+        bool ParentIs(const char* name) const;
+    };
+
+    CKivXmlNode* OpenElement(const ElementForm& form, int mode, int& nodeId);
+    CKivXmlNode* TakeElement(const QString& name, int& nodeId);
+    void ExchangeChildren(KivScheduleObject object, CKivXmlNode& element, const ElementForm& form, int mode,
+                          bool on);
+    void AppendWritten(CKivXmlNode& parent, int tabs, int childId);
+    void CreateGuid(QString& text) const;
+
+    void ExchangeFieldOf(CKivScheduleProgram& program, const FieldStep& step);
+    void ExchangeFieldOf(CKivScheduleScreen& screen, const FieldStep& step);
+    void ExchangeFieldOf(CKivFrame& frame, const FieldStep& step);
+    void ExchangeFieldOf(CKivFrameSchedule& block, const FieldStep& step);
+    void ExchangeFieldOf(CKivSchedulePlaylist& playlist, const FieldStep& step);
+    void ExchangeFieldOf(CKivScheduleContent& content, const FieldStep& step);
+    void ExchangeFieldOf(CKivFileItem& file, const FieldStep& step);
+    void ExchangeFieldOf(CKivHWControl& control, const FieldStep& step);
+    void ExchangeFieldOf(CKivControlItem& item, const FieldStep& step);
+    void ExchangeFieldOf(OnOffTimerInfo& timer, const FieldStep& step);
+
+    void ReadBackgroundMusic(CKivScheduleProgram& program, const CKivXmlNode& element);
+    void ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element);
+    void ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule);
+
+    std::map<QString, int> m_fieldIds;
+    std::map<int, int> m_fieldKinds;
+};

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "KivTestEnv.h"
+#include "app/KivAppState.h"
+#include "documents/schedule/KivScheduleProgram.h"
+#include "documents/xml/KivXmlStore.h"
+#include "platform/KivResources.h"
+
+namespace {
+
+// File bytes as std::string, so that a failed comparison shows the text.
+std::string ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+QString Fixture(const char* name)
+{
+    return KivTestEnv::DataPath(QStringLiteral("schedule/") + QString::fromLatin1(name));
+}
+
+// Ids 00000000-0000-4000-8000-000000000001, ...2, ... in the order they are made.
+void UseSequentialGuids(CKivScheduleXml& xml)
+{
+    xml.m_fnCreateGuid = [next = 0](QString& text) mutable {
+        text = QStringLiteral("00000000-0000-4000-8000-%1").arg(++next, 12, 16, QLatin1Char('0'));
+    };
+}
+
+QString Guid(int n)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 16, QLatin1Char('0'));
+}
+
+// Playlist ids are new in every write.
+std::string WithoutPlaylistIds(const std::string& text)
+{
+    static const QRegularExpression id(QStringLiteral("<playlist id=\"[^\"]*\""));
+    return QString::fromStdString(text).replace(id, QStringLiteral("<playlist id=\"\"")).toStdString();
+}
+
+// A program that a read fills, with the timer record that the schedule
+// window links. It frees what the read made, as the windows do.
+struct ReadSchedule {
+    explicit ReadSchedule(bool linkTimer = true)
+    {
+        if (linkTimer)
+            program.m_pOnOffTimer = &timer;
+    }
+    ~ReadSchedule()
+    {
+        for (CKivFrameSchedule* block : Blocks()) {
+            for (CKivScheduleContent* content : block->m_playlist.m_contents)
+                delete content;
+            delete block;
+        }
+        for (CKivHWControl* control : program.m_hwControls)
+            delete control;
+    }
+
+    HRESULT Read(const QString& path)
+    {
+        const HRESULT hr = program.m_xml.LoadFile(path);
+        if (SUCCEEDED(hr))
+            program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeRead);
+        return hr;
+    }
+    void DeleteTree() { program.m_xml.DeleteNode(program.m_xml.m_nFileRootId, false); }
+    const std::vector<CKivFrameSchedule*>& Blocks() const { return program.m_screen.m_frame.m_frameSchedules; }
+
+    OnOffTimerInfo timer;
+    CKivScheduleProgram program;
+};
+
+// A program as the schedule window builds it: the window owns the parts.
+struct BuiltSchedule {
+    BuiltSchedule()
+    {
+        program.m_pOnOffTimer = &timer;
+        program.SetProgramName(QStringLiteral("Lobby"));
+        timer.m_bUse = 1;
+        timer.m_nOnTime = 27000;
+        program.m_xml.m_bWritePowerSchedules = timer.m_bUse;
+
+        control.m_nTab = 1;
+        control.m_strWeekdays = QStringLiteral("Sat,Sun");
+        control.m_nStartTime = 12 * 3600;
+        control.m_nDuration = 1800;
+        control.m_controlItem.SetInputSource(QStringLiteral("HDMI1"));
+        program.m_hwControls.push_back(&control);
+
+        CKivFileItem& idle = program.m_screen.m_frame.m_defaultContent.m_file;
+        idle.m_strFileID = QStringLiteral("def-file");
+        idle.SetFileName(QStringLiteral("idle.png"));
+        idle.SetFilePath(QStringLiteral("/media/idle.png"));
+        idle.m_nFileSize = 2048;
+
+        morning.m_nTab = 0;
+        morning.m_strWeekdays = QStringLiteral("Mon,Tue,Wed");
+        morning.m_nStartTime = (8 * 60 + 30) * 60;
+        morning.m_nDuration = 3600;
+        morning.m_nPriority = 1;
+        morning.m_playlist.m_bShuffle = 1;
+        first.SetContentId(QStringLiteral("c-1"));
+        first.m_nDuration = 10;
+        first.m_file.SetFileName(QStringLiteral("a.lfd"));
+        first.m_file.SetFilePath(QStringLiteral("/home/user/a.lfd"));
+        first.m_file.m_nFileSize = 100;
+        first.m_file.m_strFileHashValue = QStringLiteral("h1");
+        second.m_nDuration = 20;
+        second.m_file.m_strFileID = QStringLiteral("f-2");
+        second.m_file.SetFileName(QStringLiteral("b & <c>.mp4"));
+        second.m_file.m_nFileSize = 5000000000LL;
+        second.m_file.m_strFileHashValue = QStringLiteral("h2");
+        morning.m_playlist.m_contents = {&first, &second};
+
+        weekend.m_nTab = 1;
+        weekend.m_strWeekdays = QStringLiteral("Sat,Sun");
+        weekend.m_strStartDate = QStringLiteral("2024-01-01");
+        weekend.m_strStopDate = QStringLiteral("2024-12-31");
+        weekend.m_nDuration = 600;
+
+        // Nothing to play and no length: left out.
+        program.m_screen.m_frame.m_frameSchedules = {&morning, &weekend, &empty};
+        UseSequentialGuids(program.m_xml);
+    }
+
+    HRESULT Write(const QString& path)
+    {
+        program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeWrite);
+        return program.m_xml.WriteXML(path, program.m_nNodeId, false);
+    }
+
+    OnOffTimerInfo timer;
+    CKivHWControl control;
+    CKivScheduleContent first;
+    CKivScheduleContent second;
+    CKivFrameSchedule morning;
+    CKivFrameSchedule weekend;
+    CKivFrameSchedule empty;
+    CKivScheduleProgram program;
+};
+
+} // namespace
+
+class KivScheduleXmlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_state.m_strContentTemplateXml = "<ROOT/>";
+        m_state.m_strScheduleTemplateXml = LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512));
+        ASSERT_EQ(m_store.LoadTemplates(), S_OK);
+    }
+
+    QString Temp(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Reads a file, writes it back from a fresh program and returns the bytes.
+    std::string ReadAndWrite(const QString& source, const QString& target)
+    {
+        ReadSchedule read;
+        EXPECT_EQ(read.Read(source), S_OK);
+        read.DeleteTree();
+        read.program.m_xml.m_bWritePowerSchedules = read.timer.m_bUse;
+        read.program.m_xml.ExchangeData(&read.program, CKivScheduleXml::ModeWrite);
+        EXPECT_EQ(read.program.m_xml.WriteXML(target, read.program.m_nNodeId, false), S_OK);
+        return ReadAll(target);
+    }
+
+    CKivAppState m_state;
+    CKivXmlStore m_store;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(KivScheduleXmlTest, TemplateResourceHoldsThePrototypesAndTheIndentTexts)
+{
+    const char* prototypes[][2] = {
+        {"program", "SCH_PRGM"},         {"power_on_schedule", "SCH_ONTIMER"}, {"power_off_schedule", "SCH_OFFTIMER"},
+        {"hardware_control", "SCH_HW"},  {"control_item", "SCH_CTRL_ITEM"},   {"screen", "SCH_SCR"},
+        {"frame", "SCH_FRM"},            {"default_content", "SCH_DEF_CON"},  {"frame_schedule", "SCH_FRM_SCH"},
+        {"repeat", "SCH_REPEAT"},        {"playlist", "SCH_PL"},              {"content", "SCH_CON"},
+        {"file", "SCH_FILE"}};
+    for (const auto& [name, t] : prototypes)
+        EXPECT_GT(FindTemplateNode(QString::fromLatin1(name), QString::fromLatin1(t)), 0) << name;
+    for (int tabs = 0; tabs <= 6; ++tabs)
+        EXPECT_GT(FindTemplateNode(QStringLiteral("#text"), QLatin1Char('\n') + QString(tabs, QLatin1Char('\t'))), 0)
+            << tabs;
+}
+
+TEST_F(KivScheduleXmlTest, WritesTheGoldenFileAndKeepsOnlyProgramAndFileIds)
+{
+    BuiltSchedule built;
+    const QString path = Temp("golden.sch");
+    ASSERT_EQ(built.Write(path), S_OK);
+    EXPECT_EQ(ReadAll(path), ReadAll(Fixture("golden.sch")));
+    EXPECT_EQ(built.program.m_xml.NodeCount(), 0u);
+
+    EXPECT_EQ(built.program.GetProgramId(), Guid(1));
+    EXPECT_EQ(built.first.m_file.m_strFileID, Guid(4));
+    EXPECT_TRUE(built.second.GetContentId().isEmpty());
+    EXPECT_TRUE(built.program.m_screen.m_frame.m_defaultContent.GetContentId().isEmpty());
+
+    // A second write repeats the kept ids and makes the others anew.
+    ASSERT_EQ(built.Write(path), S_OK);
+    const QString again = QString::fromStdString(ReadAll(path));
+    EXPECT_TRUE(again.contains(QStringLiteral("<program_id>") + Guid(1) + QStringLiteral("</program_id>")));
+    EXPECT_TRUE(again.contains(QStringLiteral("<id>") + Guid(4) + QStringLiteral("</id>")));
+    for (int renewed = 7; renewed <= 10; ++renewed) // default content, two playlists, second content
+        EXPECT_TRUE(again.contains(Guid(renewed))) << renewed;
+    for (int replaced : {2, 3, 5, 6})
+        EXPECT_FALSE(again.contains(Guid(replaced))) << replaced;
+}
+
+TEST_F(KivScheduleXmlTest, WritesAnEmptyProgramWithoutTimerOrBlocks)
+{
+    struct Case {
+        const char* name;
+        int writeFlag;
+        bool linkTimer;
+    };
+    for (const Case& c : {Case{"flag off", 0, true}, Case{"flag on, no timer", 1, false}}) {
+        OnOffTimerInfo timer;
+        CKivScheduleProgram program;
+        if (c.linkTimer)
+            program.m_pOnOffTimer = &timer;
+        program.m_xml.m_bWritePowerSchedules = c.writeFlag;
+        UseSequentialGuids(program.m_xml);
+        program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeWrite);
+        const QString path = Temp("empty.sch");
+        ASSERT_EQ(program.m_xml.WriteXML(path, program.m_nNodeId, false), S_OK) << c.name;
+        EXPECT_EQ(ReadAll(path), ReadAll(Fixture("empty.sch"))) << c.name;
+        EXPECT_EQ(program.GetProgramName(), QStringLiteral("localsch"));
+        EXPECT_EQ(program.m_screen.m_frame.m_defaultContent.m_file.m_strFileID, Guid(3));
+    }
+}
+
+TEST_F(KivScheduleXmlTest, WritesOnlyBlocksThatPlaySomethingOrLast)
+{
+    struct Case {
+        const char* name;
+        int contents;
+        std::int64_t duration;
+        bool written;
+    };
+    for (const Case& c : {Case{"empty, no length", 0, 0, false}, Case{"empty, negative length", 0, -5, false},
+                          Case{"empty with a length", 0, 1, true}, Case{"contents, no length", 1, 0, true}}) {
+        CKivScheduleContent content;
+        CKivFrameSchedule block;
+        if (c.contents)
+            block.m_playlist.m_contents.push_back(&content);
+        block.m_nDuration = c.duration;
+        CKivScheduleProgram program;
+        program.m_screen.m_frame.m_frameSchedules.push_back(&block);
+        program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeWrite);
+        const QString path = Temp("block.sch");
+        ASSERT_EQ(program.m_xml.WriteXML(path, program.m_nNodeId, false), S_OK);
+        EXPECT_EQ(ReadAll(path).find("<frame_schedule") != std::string::npos, c.written) << c.name;
+        EXPECT_EQ(block.m_nNodeId > 0, c.written) << c.name;
+    }
+}
+
+TEST_F(KivScheduleXmlTest, WritesNothingWithoutTemplatesOrForOtherModes)
+{
+    CKivScheduleProgram program;
+    program.m_xml.ExchangeData(nullptr, CKivScheduleXml::ModeWrite);
+    program.m_xml.ExchangeData(&program, 1);
+    EXPECT_EQ(program.m_xml.NodeCount(), 0u);
+    EXPECT_EQ(program.m_nNodeId, -1);
+
+    m_store.FreeTemplates();
+    program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeWrite);
+    EXPECT_EQ(program.m_xml.NodeCount(), 0u);
+    EXPECT_EQ(program.m_nNodeId, -1);
+    const QString path = Temp("none.sch");
+    EXPECT_TRUE(FAILED(program.m_xml.WriteXML(path, program.m_nNodeId, false)));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Reading a written file and writing it again gives the same file; only the
+// playlist ids are new.
+TEST_F(KivScheduleXmlTest, RoundTripGivesTheSameFileApartFromPlaylistIds)
+{
+    for (const char* source : {"golden.sch", "mixed.sch"}) {
+        const std::string first = ReadAndWrite(Fixture(source), Temp("first.sch"));
+        const std::string second = ReadAndWrite(Temp("first.sch"), Temp("second.sch"));
+        EXPECT_EQ(WithoutPlaylistIds(first), WithoutPlaylistIds(second)) << source;
+        EXPECT_NE(first, second) << source;
+    }
+    EXPECT_EQ(WithoutPlaylistIds(ReadAndWrite(Fixture("golden.sch"), Temp("golden.sch"))),
+              WithoutPlaylistIds(ReadAll(Fixture("golden.sch"))));
+}
+
+TEST_F(KivScheduleXmlTest, ReadsEveryKindOfElement)
+{
+    int code = 0;
+    ASSERT_EQ(CKivXmlDoc().ValidateFile(&code, Fixture("mixed.sch"), false), 0);
+    EXPECT_EQ(code, 0);
+
+    ReadSchedule read;
+    ASSERT_EQ(read.Read(Fixture("mixed.sch")), S_OK);
+    const CKivScheduleProgram& program = read.program;
+    EXPECT_EQ(program.GetProgramId(), QStringLiteral("prog-7"));
+    EXPECT_EQ(program.GetProgramName(), QStringLiteral("Mixed"));
+    EXPECT_EQ(program.m_nVersion, 3);
+    EXPECT_EQ(program.m_bMusicWithContent, 1);
+    EXPECT_EQ(program.m_backgroundMusic.m_strFileID, QStringLiteral("music-1"));
+    EXPECT_EQ(program.m_backgroundMusic.GetFileName(), QStringLiteral("song.mp3"));
+    EXPECT_EQ(program.m_backgroundMusic.m_nFileSize, 77);
+
+    EXPECT_EQ(read.timer.m_bUse, 1);
+    EXPECT_EQ(read.timer.m_nOnTime, 6 * 3600 + 15 * 60 + 30);
+    EXPECT_EQ(read.timer.m_nOffTime, 23 * 3600);
+
+    ASSERT_EQ(program.m_hwControls.size(), 1u);
+    const CKivHWControl& control = *program.m_hwControls[0];
+    EXPECT_EQ(control.m_nTab, 2);
+    EXPECT_EQ(control.m_strWeekdays, QStringLiteral("Fri"));
+    EXPECT_EQ(control.m_nStartTime, 18 * 3600);
+    EXPECT_EQ(control.m_nDuration, 7200);
+    EXPECT_EQ(control.m_controlItem.GetInputSource(), QStringLiteral("AV1"));
+    EXPECT_EQ(control.m_controlItem.m_nVolume, -1);
+
+    EXPECT_EQ(program.m_screen.m_nScreenIndex, 1);
+    const CKivFrame& frame = program.m_screen.m_frame;
+    EXPECT_EQ(frame.m_bMainFrame, 0);
+    EXPECT_EQ(frame.m_nFrameIndex, 2);
+    EXPECT_EQ(frame.m_strName, QStringLiteral("main"));
+    EXPECT_EQ(frame.m_nX, 10);
+    EXPECT_EQ(frame.m_nY, 20);
+    EXPECT_EQ(frame.m_nWidth, 1920);
+    EXPECT_EQ(frame.m_nHeight, 1080);
+    EXPECT_EQ(frame.m_defaultContent.GetContentId(), QStringLiteral("def"));
+    EXPECT_EQ(frame.m_defaultContent.m_nDuration, 0);
+    EXPECT_EQ(frame.m_defaultContent.m_file.GetFilePath(), QStringLiteral("/media/idle.png"));
+    EXPECT_EQ(frame.m_defaultContent.m_file.m_strFileHashValue, QStringLiteral("hd"));
+
+    struct Block {
+        int tab;
+        std::int64_t start;
+        std::int64_t duration;
+        int repeatType;
+        const char* weekdays;
+        int shuffle;
+        std::vector<const char*> contents;
+    };
+    const Block expected[] = {
+        {0, 6 * 3600, 1800, 1, "", 1, {"A"}},
+        {1, 7 * 3600, 900, 2, "Mon,Tue", 0, {"D1", "D2"}}, // its own weekdays, not the daily block's
+        {0, 21 * 3600, 60, 2, "Wed", 0, {"B"}},            // its own playlist, not one made for D1 or D2
+    };
+    ASSERT_EQ(read.Blocks().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const CKivFrameSchedule& block = *read.Blocks()[i];
+        EXPECT_EQ(block.m_nTab, expected[i].tab) << i;
+        EXPECT_EQ(block.m_nStartTime, expected[i].start) << i;
+        EXPECT_EQ(block.m_nDuration, expected[i].duration) << i;
+        EXPECT_EQ(block.m_nRepeatType, expected[i].repeatType) << i;
+        EXPECT_EQ(block.m_strWeekdays, QString::fromLatin1(expected[i].weekdays)) << i;
+        EXPECT_EQ(block.m_bUsePlaylist, 1) << i;
+        EXPECT_EQ(block.m_playlist.m_bShuffle, expected[i].shuffle) << i;
+        ASSERT_EQ(block.m_playlist.m_contents.size(), expected[i].contents.size()) << i;
+        for (std::size_t j = 0; j < expected[i].contents.size(); ++j)
+            EXPECT_EQ(block.m_playlist.m_contents[j]->GetContentId(), QString::fromLatin1(expected[i].contents[j]));
+    }
+    const CKivFrameSchedule& direct = *read.Blocks()[1];
+    EXPECT_EQ(direct.m_strStartDate, QStringLiteral("2024-03-01"));
+    EXPECT_EQ(direct.m_nPriority, 4);
+    EXPECT_EQ(direct.m_playlist.m_contents[1]->m_nDuration, 6);
+    EXPECT_EQ(direct.m_playlist.m_contents[1]->m_file.GetFileName(), QStringLiteral("d2.mp4"));
+
+    // Each direct content sits in a taken "default" playlist of its block.
+    std::vector<int> playlists;
+    read.program.m_xml.FindNodes(playlists, QStringLiteral("playlist"), direct.m_nNodeId);
+    ASSERT_EQ(playlists.size(), 2u);
+    for (int id : playlists) {
+        const CKivXmlNode& made = *read.program.m_xml.GetNode(id);
+        EXPECT_TRUE(made.m_bConsumed);
+        EXPECT_EQ(*made.FindAttribute(QStringLiteral("name")), QStringLiteral("default"));
+        EXPECT_EQ(*made.FindAttribute(QStringLiteral("id")), QStringLiteral("default"));
+        ASSERT_EQ(made.m_children.size(), 1u);
+        EXPECT_EQ(made.m_children[0]->m_strName, QStringLiteral("content"));
+    }
+    // A second read of the same tree finds nothing more to take.
+    CKivScheduleProgram again;
+    read.program.m_xml.ExchangeData(&again, CKivScheduleXml::ModeRead);
+    EXPECT_TRUE(again.GetProgramId().isEmpty());
+    EXPECT_TRUE(again.m_screen.m_frame.m_frameSchedules.empty());
+
+    read.DeleteTree();
+    EXPECT_EQ(read.program.m_xml.NodeCount(), 0u);
+}
+
+TEST_F(KivScheduleXmlTest, ReadingEdgeCases)
+{
+    using Check = std::function<void(const ReadSchedule&)>;
+    struct Case {
+        const char* name;
+        const char* body;
+        Check check;
+    };
+    const auto block = [](const ReadSchedule& read, std::size_t i) -> const CKivFrameSchedule& {
+        static const CKivFrameSchedule none;
+        return i < read.Blocks().size() ? *read.Blocks()[i] : none;
+    };
+    const Case cases[] = {
+        {"no program element", "<other><program_name>x</program_name></other>",
+         [](const ReadSchedule& r) {
+             EXPECT_TRUE(r.program.GetProgramName().isEmpty());
+             EXPECT_EQ(r.program.m_nVersion, 1);
+         }},
+        {"only the first program is read",
+         "<r><program><program_name>one</program_name></program><program><program_name>two</program_name>"
+         "<version>5</version></program></r>",
+         [](const ReadSchedule& r) {
+             EXPECT_EQ(r.program.GetProgramName(), QStringLiteral("one"));
+             EXPECT_EQ(r.program.m_nVersion, 1);
+         }},
+        {"one power time sets the use flag",
+         "<program><power_off_schedule><time>20:30:00</time></power_off_schedule></program>",
+         [](const ReadSchedule& r) {
+             EXPECT_EQ(r.timer.m_bUse, 1);
+             EXPECT_EQ(r.timer.m_nOffTime, 73800);
+             EXPECT_EQ(r.timer.m_nOnTime, 28800);
+         }},
+        {"texts that are not numbers read as 0",
+         "<program><version>x</version><screen><frame><X>abc</X><Y>12px</Y><frame_schedule><start_time>late"
+         "</start_time><duration>long</duration><priority>7x</priority></frame_schedule></frame></screen></program>",
+         [&](const ReadSchedule& r) {
+             EXPECT_EQ(r.program.m_nVersion, 0);
+             EXPECT_EQ(r.program.m_screen.m_frame.m_nX, 0);
+             EXPECT_EQ(r.program.m_screen.m_frame.m_nY, 12);
+             EXPECT_EQ(block(r, 0).m_nStartTime, 0);
+             EXPECT_EQ(block(r, 0).m_nDuration, 0);
+             EXPECT_EQ(block(r, 0).m_nPriority, 7);
+         }},
+        {"is_main_frame only for exactly true or false", "<program><screen><frame is_main_frame=\"TRUE\"/></screen></program>",
+         [](const ReadSchedule& r) { EXPECT_EQ(r.program.m_screen.m_frame.m_bMainFrame, 0); }},
+        {"shuffle is a boolean text",
+         "<program><screen><frame>"
+         "<frame_schedule><playlist><shuffle>TRUE</shuffle></playlist></frame_schedule>"
+         "<frame_schedule><playlist><shuffle>T</shuffle></playlist></frame_schedule>"
+         "<frame_schedule><playlist><shuffle>1</shuffle></playlist></frame_schedule>"
+         "</frame></screen></program>",
+         [&](const ReadSchedule& r) {
+             EXPECT_EQ(block(r, 0).m_playlist.m_bShuffle, 1);
+             EXPECT_EQ(block(r, 1).m_playlist.m_bShuffle, 1);
+             EXPECT_EQ(block(r, 2).m_playlist.m_bShuffle, 0);
+         }},
+        {"every repeat is taken by its own block",
+         "<program><screen><frame>"
+         "<frame_schedule tab=\"3\"><repeat type=\"weekly\"><weekday>Sun</weekday></repeat></frame_schedule>"
+         "<frame_schedule><repeat><weekday>Mon</weekday></repeat></frame_schedule>"
+         "<frame_schedule tab=\"x\"><repeat type=\"daily\"><weekday>Tue</weekday></repeat></frame_schedule>"
+         "<frame_schedule tab=\"1\"><repeat type=\"DAY_OF_WEEK\"><weekday>Fri</weekday></repeat></frame_schedule>"
+         "</frame></screen></program>",
+         [&](const ReadSchedule& r) {
+             const int types[] = {0, 0, 1, 2};
+             const int tabs[] = {3, 0, 0, 1};
+             for (std::size_t i = 0; i < 4; ++i) {
+                 EXPECT_EQ(block(r, i).m_nRepeatType, types[i]) << i;
+                 EXPECT_EQ(block(r, i).m_nTab, tabs[i]) << i;
+                 EXPECT_GT(block(r, i).m_nRepeatNodeId, 0) << i;
+             }
+             EXPECT_TRUE(block(r, 2).m_strWeekdays.isEmpty());
+             EXPECT_EQ(block(r, 3).m_strWeekdays, QStringLiteral("Fri"));
+         }},
+        {"fields in foreign elements are passed over",
+         "<program><screen><frame><frame_schedule><start_date>2001-01-01</start_date>"
+         "<repeat type=\"day_of_week\"><weekday>Sat</weekday><start_date>1999-09-09</start_date>"
+         "<duration>5</duration></repeat>"
+         "<playlist><content><start_time>01:00:00</start_time><weekday>Sun</weekday></content></playlist>"
+         "</frame_schedule><default_content><duration>40</duration></default_content></frame></screen></program>",
+         [&](const ReadSchedule& r) {
+             EXPECT_EQ(block(r, 0).m_strStartDate, QStringLiteral("2001-01-01"));
+             EXPECT_EQ(block(r, 0).m_nDuration, 0);
+             EXPECT_EQ(block(r, 0).m_nStartTime, 0);
+             EXPECT_EQ(block(r, 0).m_strWeekdays, QStringLiteral("Sat"));
+             EXPECT_EQ(block(r, 0).m_playlist.m_contents.size(), 1u);
+             EXPECT_EQ(r.program.m_screen.m_frame.m_defaultContent.m_nDuration, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString path = Temp("case.sch");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("<?xml version=\"1.0\"?>\n") + c.body);
+        }
+        ReadSchedule read;
+        ASSERT_EQ(read.Read(path), S_OK) << c.name;
+        SCOPED_TRACE(c.name);
+        c.check(read);
+        read.DeleteTree();
+        EXPECT_EQ(read.program.m_xml.NodeCount(), 0u);
+    }
+}
+
+TEST_F(KivScheduleXmlTest, ReadingWithoutATimerRecordPassesThePowerSchedulesOver)
+{
+    ReadSchedule read(false);
+    ASSERT_EQ(read.Read(Fixture("mixed.sch")), S_OK);
+    EXPECT_EQ(read.program.GetProgramName(), QStringLiteral("Mixed"));
+    EXPECT_EQ(read.Blocks().size(), 3u);
+    EXPECT_EQ(read.timer.m_bUse, 0);
+    read.DeleteTree();
+}
