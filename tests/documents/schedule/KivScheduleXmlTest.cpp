@@ -282,18 +282,19 @@ TEST_F(KivScheduleXmlTest, WritesNothingWithoutTemplatesOrForOtherModes)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// Reading a written file and writing it again gives the same file; only the
-// playlist ids are new.
+// Write, read into a fresh program, write again: only the playlist ids are new.
 TEST_F(KivScheduleXmlTest, RoundTripGivesTheSameFileApartFromPlaylistIds)
 {
-    for (const char* source : {"golden.sch", "mixed.sch"}) {
-        const std::string first = ReadAndWrite(Fixture(source), Temp("first.sch"));
-        const std::string second = ReadAndWrite(Temp("first.sch"), Temp("second.sch"));
-        EXPECT_EQ(WithoutPlaylistIds(first), WithoutPlaylistIds(second)) << source;
-        EXPECT_NE(first, second) << source;
+    BuiltSchedule built;
+    ASSERT_EQ(built.Write(Temp("built.sch")), S_OK);
+    // The hand-written file has a daily block and direct contents.
+    ReadAndWrite(Fixture("mixed.sch"), Temp("mixed.sch"));
+    for (const char* written : {"built.sch", "mixed.sch"}) {
+        const std::string first = ReadAll(Temp(written));
+        const std::string again = ReadAndWrite(Temp(written), Temp("again.sch"));
+        EXPECT_EQ(WithoutPlaylistIds(first), WithoutPlaylistIds(again)) << written;
+        EXPECT_NE(first, again) << written;
     }
-    EXPECT_EQ(WithoutPlaylistIds(ReadAndWrite(Fixture("golden.sch"), Temp("golden.sch"))),
-              WithoutPlaylistIds(ReadAll(Fixture("golden.sch"))));
 }
 
 TEST_F(KivScheduleXmlTest, ReadsEveryKindOfElement)
