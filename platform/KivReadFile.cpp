@@ -24,8 +24,13 @@ CKivReadFile::OpenResult CKivReadFile::Open(const QString& path)
         return OpenResult::Failed;
     }
     struct stat status {};
-    if (fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        m_error = S_ISDIR(status.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    if (fstat(m_fd, &status) != 0) {
+        m_error = errno;
+        Close();
+        return OpenResult::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        m_error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         Close();
         return OpenResult::Failed;
     }

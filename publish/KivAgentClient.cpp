@@ -26,23 +26,6 @@ constexpr int kKeepAliveMinimumMs = 10;
 // File bytes go out this many to a send call, with a cancel check before each.
 constexpr std::int64_t kSendChunk = 256 * 1024;
 
-// One log line, formatted into 520 bytes and cut at a character boundary.
-__attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)
-{
-    char line[520];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (length >= static_cast<int>(sizeof line)) {
-        int end = sizeof line - 1;
-        while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-            --end;
-        line[end] = '\0';
-    }
-    WriteLog(line);
-}
-
 // text into a fixed buffer, cut at a character boundary.
 void CopyText(char* out, int outSize, const QByteArray& text)
 {
@@ -55,6 +38,23 @@ void CopyText(char* out, int outSize, const QByteArray& text)
     }
     std::memcpy(out, text.constData(), length);
     out[length] = '\0';
+}
+
+// One log line of at most 519 bytes, cut at a character boundary.
+__attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> text(std::max(length, 0) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    char line[520];
+    CopyText(line, sizeof line, QByteArray(text.data(), text.size() - 1));
+    WriteLog(line);
 }
 
 // The leading decimal number of a text (0 when there is none).
@@ -114,7 +114,8 @@ int ReadReply(const AgentSocket& socket, AgentReply* reply, int timeoutMs, int* 
         have += count;
         if (have >= AGENT_REPLY_HEADER) {
             const AgentReply header{QByteArray(buffer, AGENT_REPLY_HEADER)};
-            need = std::min<std::int64_t>(AGENT_REPLY_HEADER + std::max(header.BodyLength(), 0), AGENT_MAX_REPLY);
+            const std::int64_t body = std::max(header.BodyLength(), 0); // 64-bit: no overflow near INT_MAX
+            need = std::min<std::int64_t>(AGENT_REPLY_HEADER + body, AGENT_MAX_REPLY);
         }
     }
     have += socket.s.ReceiveWaiting(buffer + have, AGENT_MAX_REPLY - have);

@@ -315,6 +315,36 @@ TEST_F(AgentClientTest, FilesThatCannotBeSentWhole)
     ::close(holder);
 }
 
+TEST_F(AgentClientTest, FileHeldByAnotherProgramIsSentOnceReleased)
+{
+    KivDelay::SetScale(0.1); // 700 ms of waiting for the file
+    ConnectForPublish();
+    const QString held = MakeFile("held.jpg", "held");
+    int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::close(holder);
+    });
+    bool skipped = true;
+    EXPECT_EQ(Send("Contents/f", held, &skipped, 4), 1);
+    release.join();
+    EXPECT_EQ(Stored("Contents/f/held.jpg"), "held");
+
+    // A cancel ends the wait without the file code.
+    holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    std::thread cancel([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_client.m_publishProgress.m_cancelled = 1;
+    });
+    m_client.m_errorCode = 0;
+    EXPECT_EQ(m_client.SendFileData("held.jpg", held, true, 4), -2);
+    EXPECT_EQ(m_client.m_errorCode, 0);
+    cancel.join();
+    ::close(holder);
+}
+
 TEST_F(AgentClientTest, AcknowledgementMustMatchTheTokenExactly)
 {
     ConnectForPublish();
@@ -426,6 +456,20 @@ TEST_F(AgentClientTest, ReplyThatDoesNotComeInTimeIsASocketFailure)
     EXPECT_EQ(m_client.ReadUploadCountResponse(), 0);
     EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_SOCKET);
     EXPECT_EQ(m_client.m_socketError, ETIMEDOUT);
+}
+
+TEST_F(AgentClientTest, ReplyLengthBeyondTheReplyIsReadToItsLimit)
+{
+    // The largest length a display can claim: the reply is read as far as it goes.
+    m_display.Change([](Behaviour& b) {
+        b.countLength = 0x7FFFFFFF;
+        b.countBody = "5000" + QByteArray(AGENT_MAX_REPLY, ' ');
+    });
+    ConnectForPublish();
+    m_client.SetReceiveTimeout(200); // the rest of the reply is still waiting at the disconnect
+    ASSERT_GT(m_client.SendUploadCount(1, 1), 0);
+    EXPECT_EQ(m_client.ReadUploadCountResponse(), AGENT_MAX_REPLY);
+    EXPECT_EQ(m_client.m_freeSpace, 5000);
 }
 
 TEST_F(AgentClientTest, KeepAliveStopsAtDisconnect)

@@ -7,8 +7,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include "app/KivFolders.h"
+#include "app/KivLog.h"
 #include "platform/KivDelay.h"
+#include "platform/KivReadFile.h"
 #include "publish/KivAgentClient.h"
 #include "KivTestEnv.h"
 
@@ -163,6 +168,39 @@ TEST(AgentFile, SizeOfAFileInUseWaitsForItsRelease)
     EXPECT_EQ(GetFileSize64(path), 1234);
     release.join();
     KivDelay::SetScale(0);
+}
+
+TEST(AgentFile, OnlyRegularFilesOpenAndFailuresNameTheirOwnCode)
+{
+    KivTestEnv::ResetHome();
+    const QString fifo = KivTestEnv::Home() + "/pipe";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {{fifo, EINVAL}, {KivTestEnv::Home(), EISDIR}, {KivTestEnv::Home() + "/missing", ENOENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        errno = EAGAIN; // left behind by an earlier call
+        CKivReadFile file;
+        EXPECT_EQ(file.Open(c.path), CKivReadFile::OpenResult::Failed);
+        EXPECT_EQ(file.Error(), c.error);
+        EXPECT_EQ(GetFileSize64(c.path), -1);
+    }
+}
+
+TEST(AgentLog, LongLineIsCutAtACharacterBoundary)
+{
+    KivTestEnv::ResetHome();
+    KivLog::ResetPath();
+    LogFileNotFound(QString(300, QChar(0xE9))); // 600 bytes in UTF-8
+    QFile log(GetDocumentsTempFolder() + "/Brenwick.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QByteArray line = log.readAll();
+    line = line.mid(line.indexOf("] ") + 2);
+    line.chop(1); // the line end
+    // 519 bytes hold the 16 of the prefix and 251 whole characters.
+    EXPECT_EQ(line, "File not found: " + QString(251, QChar(0xE9)).toUtf8());
 }
 
 TEST(AgentProgress, PublishPercentagesCountEveryDisplayAsOnePackage)

@@ -271,7 +271,7 @@ bool CKivTestDisplay::ServeData(Connection* connection, int command, const QByte
                          ? behaviour.name + ">>>>" + behaviour.type
                          : behaviour.connectBody);
     case kUploadCount:
-        return Reply(connection, command, behaviour.countKind, behaviour.countBody);
+        return Reply(connection, command, behaviour.countKind, behaviour.countBody, behaviour.countLength);
     case kFileDetails: {
         const QList<QByteArray> values = SplitFields(body);
         if (values.size() != 5)
@@ -370,14 +370,15 @@ bool CKivTestDisplay::ReceiveFile(Connection* connection, size_t record, const Q
     return true;
 }
 
-bool CKivTestDisplay::Reply(Connection* connection, int command, char kind, const QByteArray& body)
+bool CKivTestDisplay::Reply(Connection* connection, int command, char kind, const QByteArray& body,
+                            std::int64_t lengthField)
 {
     const Behaviour behaviour = Current();
     QByteArray payload = body;
-    std::uint32_t length = static_cast<std::uint32_t>(body.size());
+    std::uint32_t length = static_cast<std::uint32_t>(lengthField < 0 ? body.size() : lengthField);
     if (!body.isEmpty() && behaviour.nulForm != NulForm::None) {
         payload.append('\0');
-        if (behaviour.nulForm == NulForm::Counted)
+        if (behaviour.nulForm == NulForm::Counted && lengthField < 0)
             ++length;
     }
     QByteArray frame;

@@ -32,6 +32,7 @@ public:
         QByteArray connectBody; // empty: name>>>>type
         char countKind = 'A';
         QByteArray countBody = "107374182400"; // free space
+        std::int64_t countLength = -1; // length field of the count reply; -1: the body's size
         QMap<QByteArray, QByteArray> refusedFiles; // file name -> refusal body
         QByteArray ackOverride; // acknowledge with this text instead of the token
         char firmwareInfoKind = 'A';
@@ -103,7 +104,8 @@ private:
     bool ServeData(Connection* connection, int command, const QByteArray& body);
     bool ServeControl(Connection* connection, int command, const QByteArray& body);
     bool ReceiveFile(Connection* connection, size_t record, const QString& target);
-    bool Reply(Connection* connection, int command, char kind, const QByteArray& body);
+    // lengthField: the length to send; -1 for the body's size.
+    bool Reply(Connection* connection, int command, char kind, const QByteArray& body, std::int64_t lengthField = -1);
     Behaviour Current() const;
     void Record(const Frame& frame);
     size_t AddFile(const FileRecord& file);
