@@ -43,7 +43,8 @@ public:
 
     // Reads the program from the loaded file (ModeRead) or builds the tree
     // of the program (ModeWrite; the root's id goes to the program's node
-    // id). Nothing for a null program or another mode.
+    // id). Nothing for a null program or another mode. The blocks, contents
+    // and hardware controls that a read makes are the caller's to delete.
     void ExchangeData(CKivScheduleProgram* program, int mode);
 
     // One child element of an element being exchanged with object.
