@@ -1,5 +1,6 @@
 #include "KivScheduleXml.h"
 
+#include <algorithm>
 #include <memory>
 #include "KivScheduleProgram.h"
 #include "documents/xml/KivValueText.h"
@@ -597,7 +598,11 @@ void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& f
     made->SetAttribute(QStringLiteral("name"), QStringLiteral("default"));
     made->SetAttribute(QStringLiteral("id"), QStringLiteral("default"));
     if (CKivXmlNode* playlist = RegisterNode(std::move(made))) {
-        AppendChild(playlist->m_nId, content->m_nNodeId);
+        // A content element that holds this block would close a loop.
+        std::vector<int> enclosed;
+        FindNodes(enclosed, frameSchedule.m_strName, content->m_nNodeId);
+        if (std::find(enclosed.begin(), enclosed.end(), frameSchedule.m_nId) == enclosed.end())
+            AppendChild(playlist->m_nId, content->m_nNodeId);
         AppendChild(frameSchedule.m_nId, playlist->m_nId);
     }
     block.m_bUsePlaylist = 1;

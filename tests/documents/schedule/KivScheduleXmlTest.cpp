@@ -127,6 +127,12 @@ struct BuiltSchedule {
         weekend.m_strStopDate = QStringLiteral("2024-12-31");
         weekend.m_nDuration = 600;
 
+        // Not exchanged: the file keeps the template's texts.
+        timer.m_strDays = QStringLiteral("Mon");
+        control.m_controlItem.m_nVolume = 7;
+        program.m_screen.m_frame.m_defaultContent.m_nDuration = 45;
+        morning.m_playlist.m_strName = QStringLiteral("Morning");
+
         // Nothing to play and no length: left out.
         program.m_screen.m_frame.m_frameSchedules = {&morning, &weekend, &empty};
         UseSequentialGuids(program.m_xml);
@@ -262,6 +268,9 @@ TEST_F(KivScheduleXmlTest, WritesOnlyBlocksThatPlaySomethingOrLast)
         ASSERT_EQ(program.m_xml.WriteXML(path, program.m_nNodeId, false), S_OK);
         EXPECT_EQ(ReadAll(path).find("<frame_schedule") != std::string::npos, c.written) << c.name;
         EXPECT_EQ(block.m_nNodeId > 0, c.written) << c.name;
+        // Without the test seam new ids are GUID texts.
+        static const QRegularExpression guid(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}$"));
+        EXPECT_TRUE(guid.match(program.GetProgramId()).hasMatch()) << program.GetProgramId().toStdString();
     }
 }
 
@@ -484,6 +493,16 @@ TEST_F(KivScheduleXmlTest, ReadingEdgeCases)
              EXPECT_EQ(block(r, 0).m_strWeekdays, QStringLiteral("Sat"));
              EXPECT_EQ(block(r, 0).m_playlist.m_contents.size(), 1u);
              EXPECT_EQ(r.program.m_screen.m_frame.m_defaultContent.m_nDuration, 0);
+         }},
+        {"a content around its own block stays outside the made playlist",
+         "<program><screen><frame><content><content_id>outer</content_id><frame_schedule>"
+         "<content><content_id>inner</content_id></content></frame_schedule></content>"
+         "<frame_schedule/><frame_schedule/></frame></screen></program>",
+         [&](const ReadSchedule& r) {
+             ASSERT_EQ(r.Blocks().size(), 2u);
+             ASSERT_EQ(block(r, 0).m_playlist.m_contents.size(), 1u);
+             EXPECT_EQ(block(r, 0).m_playlist.m_contents[0]->GetContentId(), QStringLiteral("outer"));
+             EXPECT_EQ(block(r, 0).m_bUsePlaylist, 1);
          }},
     };
     for (const Case& c : cases) {
