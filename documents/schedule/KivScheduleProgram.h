@@ -19,6 +19,11 @@ public:
     QString GetProgramName() const;
     void SetProgramName(const QString& name);
 
+private:
+    QString m_strProgramId;
+    QString m_strProgramName;
+
+public:
     int m_nVersion = 1;
     int m_bMusicWithContent = 0; // while 0 no background music is written
     CKivScheduleScreen m_screen;
@@ -27,8 +32,4 @@ public:
     CKivScheduleXml m_xml; // reads and writes the program; holds the tree of the last exchange
     std::vector<CKivHWControl*> m_hwControls; // not owned; order added
     OnOffTimerInfo* m_pOnOffTimer = nullptr;   // not owned
-
-private:
-    QString m_strProgramId;
-    QString m_strProgramName;
 };

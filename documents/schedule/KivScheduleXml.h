@@ -66,6 +66,11 @@ public:
     // The block's weekday text; the element's id goes to its repeat node id.
     void ExchangeRepeat(CKivFrameSchedule& block, int mode);
 
+private:
+    std::map<QString, int> m_fieldIds;
+    std::map<int, int> m_fieldKinds;
+
+public:
     // Set by the owner to the use flag of its on/off timer before a write.
     int m_bWritePowerSchedules = 0;
     // Makes the GUID text of each new id (CreateGuidString); tests replace it.
@@ -104,7 +109,4 @@ private:
     void ReadBackgroundMusic(CKivScheduleProgram& program, const CKivXmlNode& element);
     void ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element);
     void ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule);
-
-    std::map<QString, int> m_fieldIds;
-    std::map<int, int> m_fieldKinds;
 };
