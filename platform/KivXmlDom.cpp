@@ -8,6 +8,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
+#include "platform/KivReadFile.h"
 
 namespace {
 
@@ -142,6 +143,30 @@ CKivDomNode Link(xmlNode* parent, xmlNode* child)
     return CKivDomNode(linked);
 }
 
+// The whole of a regular file. A folder, device or pipe is refused (a pipe
+// would block the open), and so is a file too long for the parser.
+bool ReadWholeFile(const QString& path, QByteArray& text)
+{
+    CKivReadFile file;
+    if (file.Open(path) != CKivReadFile::OpenResult::Opened)
+        return false;
+    const std::int64_t size = file.Size();
+    if (size < 0 || size > INT_MAX)
+        return false;
+    text.resize(static_cast<qsizetype>(size));
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const std::int64_t count = file.Read(text.data() + done, text.size() - done);
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        done += static_cast<qsizetype>(count);
+    }
+    text.truncate(done);
+    return true;
+}
+
 } // namespace
 
 QString KivXmlCleanText(const QString& text)
@@ -274,13 +299,13 @@ CKivDomDocument::~CKivDomDocument() = default;
 
 bool CKivDomDocument::Load(const QString& path, bool preserveWhiteSpace)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray text;
+    if (!ReadWholeFile(path, text)) {
         m_doc.reset();
         m_parseError = ParseFailure(XML_IO_LOAD_ERROR);
         return false;
     }
-    return Parse(file.readAll(), QFile::encodeName(path), preserveWhiteSpace);
+    return Parse(text, QFile::encodeName(path), preserveWhiteSpace);
 }
 
 bool CKivDomDocument::LoadXml(const QByteArray& text, bool preserveWhiteSpace)

@@ -73,8 +73,9 @@ public:
     CKivDomDocument& operator=(const CKivDomDocument&) = delete;
 
     // Parse a file or a text, replacing the document. False on failure;
-    // ParseErrorCode() then tells why. preserveWhiteSpace false drops text
-    // nodes that hold only white space between elements.
+    // ParseErrorCode() then tells why. Load reads regular files only.
+    // preserveWhiteSpace false drops text nodes that hold only white space
+    // between elements.
     bool Load(const QString& path, bool preserveWhiteSpace = true);
     bool LoadXml(const QByteArray& text, bool preserveWhiteSpace = true);
     // The negative code of the last failed parse; E_FAIL when there is none.

@@ -38,6 +38,11 @@ bool ScanInt(const QString& text, qsizetype& pos, int& value)
     return true;
 }
 
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
 QString TwoDigits(std::int64_t value)
 {
     const QString text = QString::number(value);
@@ -108,10 +113,20 @@ std::int64_t ParseHms(const QString& text)
 
 bool ParseBool(const QString& text)
 {
-    for (const char* word : {"Y", "T", "TRUE", "Yes"})
-        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+    for (const char16_t* word : {u"Y", u"T", u"TRUE", u"Yes"})
+        if (EqualsIgnoringAsciiCase(text, word))
             return true;
     return false;
+}
+
+bool EqualsIgnoringAsciiCase(QStringView text, QStringView word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (AsciiLower(text[i].unicode()) != AsciiLower(word[i].unicode()))
+            return false;
+    return true;
 }
 
 KivRgb ParseRgb(const QString& text)

@@ -26,6 +26,9 @@ std::int64_t ParseTimeToSeconds(const QString* text, int& hours, int& minutes, i
 std::int64_t ParseHms(const QString& text);
 // True for "Y", "T", "TRUE" and "Yes", ignoring case.
 bool ParseBool(const QString& text);
+// Equal when only the case of the letters A to Z differs; no other
+// character folds (the long s U+017F is no "s").
+bool EqualsIgnoringAsciiCase(QStringView text, QStringView word);
 // "r;g;b": each part keeps its low 8 bits.
 struct KivRgb {
     std::uint8_t red = 0;

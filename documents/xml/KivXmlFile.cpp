@@ -47,9 +47,9 @@ int TabOf(const CKivDomNode& element)
     return ParseLeadingInt(AttributeValue(element, QStringLiteral("tab")));
 }
 
-bool NameIs(const CKivDomNode& node, const QString& name)
+bool NameIs(const CKivDomNode& node, QStringView name)
 {
-    return node.NodeType() == KivDomNodeType::Element && node.NodeName().compare(name, Qt::CaseInsensitive) == 0;
+    return node.NodeType() == KivDomNodeType::Element && EqualsIgnoringAsciiCase(node.NodeName(), name);
 }
 
 HRESULT AddXmlDeclaration(CKivDomDocument& out)
@@ -201,7 +201,7 @@ HRESULT CKivXmlDoc::ValidateContent(const CKivDomDocument& dom, int& code)
     if (children.empty())
         return 0;
     for (const CKivDomNode& child : children) {
-        if (child.NodeValue().toUpper() == QStringView(KIV_PLAYER_TYPE_WORD)) {
+        if (EqualsIgnoringAsciiCase(child.NodeValue(), KIV_PLAYER_TYPE_WORD)) {
             code = 0;
             return 0;
         }
@@ -212,8 +212,8 @@ HRESULT CKivXmlDoc::ValidateContent(const CKivDomDocument& dom, int& code)
 
 void CKivXmlDoc::CollectWeekdays(const CKivDomDocument& dom)
 {
-    const QString repeat = QStringLiteral("repeat");
-    const QString weekday = QStringLiteral("weekday");
+    const QStringView repeat = u"repeat";
+    const QStringView weekday = u"weekday";
     for (const CKivDomNode& frameSchedule : dom.GetElementsByTagName(QStringLiteral("frame_schedule"))) {
         const int tab = TabOf(frameSchedule);
         for (const CKivDomNode& child : frameSchedule.ChildNodes()) {
@@ -249,8 +249,8 @@ HRESULT CKivXmlDoc::ValidateSchedule(const CKivDomDocument& dom, int& code)
 
     for (const CKivDomNode& repeat : repeats) {
         bool found = false;
-        const QString type = AttributeValue(repeat, QStringLiteral("type"), &found).toLower();
-        if (!found || (type != QLatin1String("daily") && type != QLatin1String("day_of_week"))) {
+        const QString type = AttributeValue(repeat, QStringLiteral("type"), &found);
+        if (!found || (!EqualsIgnoringAsciiCase(type, u"daily") && !EqualsIgnoringAsciiCase(type, u"day_of_week"))) {
             code = 2;
             return 1;
         }

@@ -75,8 +75,9 @@ TEST(KivValueText, ParseBoolAcceptsOnlyItsWords)
 {
     for (const char* yes : {"Y", "y", "T", "t", "TRUE", "true", "True", "Yes", "yes", "YES"})
         EXPECT_TRUE(ParseBool(QString::fromLatin1(yes))) << yes;
-    for (const char* no : {"False", "", "1", "N", "on", "Tru", " true"})
-        EXPECT_FALSE(ParseBool(QString::fromLatin1(no))) << no;
+    // "\xC5\xBF" is the long s, which only a Unicode case fold makes an "s".
+    for (const char* no : {"False", "", "1", "N", "on", "Tru", " true", "Ye\xC5\xBF"})
+        EXPECT_FALSE(ParseBool(QString::fromUtf8(no))) << no;
 }
 
 TEST(KivValueText, ParseInt64ReadsSixtyFourBitsElseTheLeadingNumber)

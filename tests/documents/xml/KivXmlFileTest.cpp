@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
+#include <tuple>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,6 +89,7 @@ TEST_F(KivXmlFileTest, ContentValidationComparesThePlayerTypeInUpperCase)
         {"content-empty-playertype.lfd", 0, 0, false},
         {"content-no-playertype.lfd", 1, 1, false},
         {"content-other-player.lfd", 1, 1, true},
+        {"content-folded.lfd", 1, 1, false}, // only A to Z change case
     };
     for (const Case& c : cases) {
         CKivXmlDoc doc;
@@ -107,6 +113,7 @@ TEST_F(KivXmlFileTest, ScheduleValidationCodes)
         {"schedule-bad-repeat.sch", 2},
         {"schedule-repeat-without-type.sch", 2},
         {"schedule-no-repeat.sch", 0},
+        {"schedule-folded-repeat.sch", 2}, // a Kelvin sign is no "k"
     };
     for (const auto& [file, expected] : cases) {
         CKivXmlDoc doc;
@@ -137,6 +144,7 @@ TEST_F(KivXmlFileTest, ScheduleValidationMapsTabsToTheirLastWeekdays)
     doc.m_weekdaysByTab[9] = QStringLiteral("kept");
     int code = 0;
     ASSERT_EQ(doc.ValidateFile(&code, Fixture("schedule-weekdays.sch"), false), 0);
+    // Tab 4's element is no weekday: its K is a Kelvin sign.
     const std::map<int, QString> expected = {
         {0, QStringLiteral("Sun")},     {1, QStringLiteral("Mon")}, {2, QStringLiteral("Wed,Thu")},
         {3, QStringLiteral("Sat")}, // the hardware control replaces the block's Fri
@@ -168,6 +176,37 @@ TEST_F(KivXmlFileTest, FailedLoadsGiveNegativeCodesAndNoRoot)
     EXPECT_FALSE(dom.LoadXml("<a><b></a>"));
     EXPECT_EQ(GetXmlParseError(dom), dom.ParseErrorCode());
     EXPECT_LT(GetXmlParseError(dom), 0);
+}
+
+TEST_F(KivXmlFileTest, APipeOrAFolderIsNoFileToParse)
+{
+    const QString pipe = Temp("pipe.lfd");
+    const QByteArray pipeName = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(pipeName.constData(), 0600), 0);
+    const QString folder = Temp("folder.lfd");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {pipe, folder}) {
+        auto parses = std::async(std::launch::async, [path] {
+            CKivXmlDoc doc;
+            int code = 0;
+            return std::tuple{doc.LoadFile(path), doc.ValidateFile(&code, path, true), CheckPlayerType(path),
+                              doc.m_nFileRootId};
+        });
+        // A parse that waits for a writer on the pipe is let go, so the test fails instead of hanging.
+        if (parses.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "a parse blocked on " << path.toStdString();
+            while (parses.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                const int writer = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        }
+        const auto [loaded, validated, playerType, root] = parses.get();
+        EXPECT_LT(loaded, 0) << path.toStdString();
+        EXPECT_LT(validated, 0) << path.toStdString();
+        EXPECT_FALSE(playerType) << path.toStdString();
+        EXPECT_EQ(root, -1) << path.toStdString();
+    }
 }
 
 TEST_F(KivXmlFileTest, LoadAndWriteGiveTheFileBackApartFromTheDeclaration)
