@@ -574,13 +574,13 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrameSchedule& block, const FieldStep&
 void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element)
 {
     const QString* attribute = element.FindAttribute(QStringLiteral("type"));
-    const QString type = attribute ? attribute->toLower() : QString();
-    if (type == QLatin1String("day_of_week")) {
+    const QString type = attribute ? *attribute : QString();
+    if (EqualsIgnoringAsciiCase(type, u"day_of_week")) {
         block.m_nRepeatType = 2;
         ExchangeRepeat(block, ModeRead);
         return;
     }
-    block.m_nRepeatType = type == QLatin1String("daily") ? 1 : 0;
+    block.m_nRepeatType = EqualsIgnoringAsciiCase(type, u"daily") ? 1 : 0;
     TakeElement(QString::fromLatin1(kRepeatForm.name), block.m_nRepeatNodeId);
 }
 

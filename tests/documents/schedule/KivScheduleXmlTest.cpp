@@ -468,11 +468,13 @@ TEST_F(KivScheduleXmlTest, ReadingEdgeCases)
          "<frame_schedule><repeat><weekday>Mon</weekday></repeat></frame_schedule>"
          "<frame_schedule tab=\"x\"><repeat type=\"daily\"><weekday>Tue</weekday></repeat></frame_schedule>"
          "<frame_schedule tab=\"1\"><repeat type=\"DAY_OF_WEEK\"><weekday>Fri</weekday></repeat></frame_schedule>"
+         // A Kelvin sign is no letter k.
+         "<frame_schedule><repeat type=\"day_of_wee\u212a\"><weekday>Sat</weekday></repeat></frame_schedule>"
          "</frame></screen></program>",
          [&](const ReadSchedule& r) {
-             const int types[] = {0, 0, 1, 2};
-             const int tabs[] = {3, 0, 0, 1};
-             for (std::size_t i = 0; i < 4; ++i) {
+             const int types[] = {0, 0, 1, 2, 0};
+             const int tabs[] = {3, 0, 0, 1, 0};
+             for (std::size_t i = 0; i < 5; ++i) {
                  EXPECT_EQ(block(r, i).m_nRepeatType, types[i]) << i;
                  EXPECT_EQ(block(r, i).m_nTab, tabs[i]) << i;
                  EXPECT_GT(block(r, i).m_nRepeatNodeId, 0) << i;
