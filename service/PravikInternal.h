@@ -8,10 +8,14 @@
 #define PRAVIK_CALLOC(count, size) pravik_gCalloc((count), (size), __FILE__, __LINE__)
 #define PRAVIK_STRDUP(str) pravik_gStrdup((str), __FILE__, __LINE__)
 
-// Pushes an error naming the calling function and source line.
-#define PRAVIK_PUSH(code, ...) pravik_ErrorStack_easy_push((code), __func__, __FILE__, __LINE__, __VA_ARGS__)
+// Pushes an error naming the given function and the source line.
+#define PRAVIK_PUSH_AS(function, code, ...) \
+    pravik_ErrorStack_easy_push((code), (function), __FILE__, __LINE__, __VA_ARGS__)
 // A failure that replaces the earlier ones: empties the stack first.
-#define PRAVIK_RESET_PUSH(code, ...) (pravik_ErrorStack_reset(), PRAVIK_PUSH(code, __VA_ARGS__))
+#define PRAVIK_RESET_PUSH_AS(function, code, ...) (pravik_ErrorStack_reset(), PRAVIK_PUSH_AS(function, code, __VA_ARGS__))
+// The same, naming the calling function.
+#define PRAVIK_PUSH(code, ...) PRAVIK_PUSH_AS(__func__, code, __VA_ARGS__)
+#define PRAVIK_RESET_PUSH(code, ...) PRAVIK_RESET_PUSH_AS(__func__, code, __VA_ARGS__)
 
 namespace pravik {
 

@@ -1,11 +1,15 @@
 // The manager and the three service requests.
 #include "service/PravikInternal.h"
 
+#include <algorithm>
+#include <array>
+#include <concepts>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <tuple>
 
 struct pravik_Manager {
     char* lmsUrl;
@@ -39,20 +43,17 @@ int ReplaceCopy(char*& target, const char* text)
     return PRAVIK_OK;
 }
 
-// Each value URL-encoded, so that no value can add a field. Empty when out of memory.
-struct EncodedValues {
-    explicit EncodedValues(std::initializer_list<const char*> values)
-    {
-        for (const char* value : values) {
-            texts.emplace_back(pravik_Url_encode(value ? value : ""));
-            complete = complete && texts.back();
-        }
-    }
-    const char* operator[](size_t i) const { return texts[i].get(); }
-
-    std::vector<LibText> texts;
-    bool complete = true;
-};
+// The request body: format filled with the values, each URL-encoded in order so that no value can
+// add a field. Null when out of memory.
+template <std::same_as<const char*>... Values>
+LibText RequestBody(const char* format, Values... values)
+{
+    const std::array<LibText, sizeof...(Values)> encoded{LibText(pravik_Url_encode(values ? values : ""))...};
+    char* body = nullptr;
+    if (std::all_of(encoded.begin(), encoded.end(), [](const LibText& value) { return value != nullptr; }))
+        std::apply([&](const auto&... value) { pravik_sprintf(&body, format, value.get()...); }, encoded);
+    return LibText(body);
+}
 
 // One POST to the manager's service; the reply is decoded when it came with status 200.
 class ServiceCall {
@@ -92,6 +93,48 @@ private:
     int m_decoded = PRAVIK_OK;
     pravik_PLXRresponse m_reply;
 };
+
+// How a request words a failed transfer: the code it pushes (the transfer's own or the HTTP error)
+// and what ends its texts.
+struct TransferWording {
+    bool pushTransferResult;
+    const char* lineEnd;
+};
+constexpr TransferWording kCheckWording{false, "\n"};
+constexpr TransferWording kReportWording{true, ""};
+
+// Posts body (null when out of memory) into call and checks that the reply has a status that tells
+// success. A failure is pushed under the caller's function name and its code returned.
+int Post(pravik_Manager* manager, const char* function, const TransferWording& wording, const LibText& body,
+         std::optional<ServiceCall>& call)
+{
+    if (!body) {
+        PRAVIK_RESET_PUSH_AS(function, PRAVIK_E_NOMEM, "No More Memory");
+        return PRAVIK_E_NOMEM;
+    }
+    const ServiceCall& sent = call.emplace(manager, body.get());
+    if (sent.result() != PRAVIK_OK) {
+        PRAVIK_PUSH_AS(function, wording.pushTransferResult ? sent.result() : PRAVIK_E_HTTP,
+                       "http request error: %d%s", sent.status(), wording.lineEnd);
+        return PRAVIK_E_HTTP;
+    }
+    if (sent.status() != kHttpOk) {
+        PRAVIK_RESET_PUSH_AS(function, PRAVIK_E_HTTP, "http request error: %d%s", sent.status(), wording.lineEnd);
+        return PRAVIK_E_HTTP;
+    }
+    if (sent.decoded() != PRAVIK_OK)
+        return sent.decoded();
+    if (!sent.reply().sts) {
+        PRAVIK_RESET_PUSH_AS(function, PRAVIK_OK, "http error: %s\n", kNoResponse);
+        return PRAVIK_E_HTTP;
+    }
+    if (!sent.succeeded()) {
+        const int code = sent.serviceError();
+        PRAVIK_RESET_PUSH_AS(function, code, "%s", sent.errorMessage());
+        return code;
+    }
+    return PRAVIK_OK;
+}
 
 void SetNull(std::initializer_list<char**> outputs)
 {
@@ -170,40 +213,16 @@ int pravik_Manager_checkUpdate_noneActKey(pravik_Manager** handle, const char* p
         PRAVIK_RESET_PUSH(PRAVIK_E_NULL, "Parameter manager, product id, product type or version is NULL.");
         return PRAVIK_E_NULL;
     }
-    const EncodedValues values{kNoneActKey, productId, version, productType};
-    char* bodyText = nullptr;
-    if (values.complete)
-        pravik_sprintf(&bodyText, "RQTCMD=CKUP&RQTVSN=1.0&LICKEY=%s&PRODID=%s&VERSION=%s&PROTYP=%s", values[0],
-                       values[1], values[2], values[3]);
-    const LibText body(bodyText);
-    if (!body) {
-        PRAVIK_RESET_PUSH(PRAVIK_E_NOMEM, "No More Memory");
-        return PRAVIK_E_NOMEM;
-    }
-
-    const ServiceCall call(manager, body.get());
-    if (call.result() != PRAVIK_OK) {
-        PRAVIK_PUSH(PRAVIK_E_HTTP, "http request error: %d\n", call.status());
-        return PRAVIK_E_HTTP;
-    }
-    if (call.status() != kHttpOk) {
-        PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "http request error: %d\n", call.status());
-        return PRAVIK_E_HTTP;
-    }
-    if (call.decoded() != PRAVIK_OK)
-        return call.decoded();
-    const pravik_PLXRresponse& reply = call.reply();
-    if (!reply.sts) {
-        PRAVIK_RESET_PUSH(PRAVIK_OK, "http error: %s\n", kNoResponse);
-        return PRAVIK_E_HTTP;
-    }
-    if (!call.succeeded()) {
-        const int code = call.serviceError();
-        PRAVIK_RESET_PUSH(code, "%s", call.errorMessage());
-        return code;
-    }
+    std::optional<ServiceCall> call;
+    const int failure = Post(manager, __func__, kCheckWording,
+                             RequestBody("RQTCMD=CKUP&RQTVSN=1.0&LICKEY=%s&PRODID=%s&VERSION=%s&PROTYP=%s",
+                                         kNoneActKey, productId, version, productType),
+                             call);
+    if (failure != PRAVIK_OK)
+        return failure;
+    const pravik_PLXRresponse& reply = call->reply();
     if (!reply.version || !*reply.version) {
-        PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "http request error: %d", call.status());
+        PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "http request error: %d", call->status());
         return PRAVIK_E_HTTP;
     }
     LibText versionCopy, urlCopy, sizeCopy;
@@ -227,38 +246,10 @@ int pravik_Manager_report(pravik_Manager** handle, const char* productId, const 
         PRAVIK_RESET_PUSH(PRAVIK_E_NULL, "Parameter product id or version is NULL.");
         return PRAVIK_E_NULL;
     }
-    const EncodedValues values{productId, version, message};
-    char* bodyText = nullptr;
-    if (values.complete)
-        pravik_sprintf(&bodyText, "RQTCMD=ULER&RQTVSN=1.0&PRODID=%s&VERSION=%s&ERRMSG=%s", values[0], values[1],
-                       values[2]);
-    const LibText body(bodyText);
-    if (!body) {
-        PRAVIK_RESET_PUSH(PRAVIK_E_NOMEM, "No More Memory");
-        return PRAVIK_E_NOMEM;
-    }
-
-    const ServiceCall call(manager, body.get());
-    if (call.result() != PRAVIK_OK) {
-        PRAVIK_PUSH(call.result(), "http request error: %d", call.status());
-        return PRAVIK_E_HTTP;
-    }
-    if (call.status() != kHttpOk) {
-        PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "http request error: %d", call.status());
-        return PRAVIK_E_HTTP;
-    }
-    if (call.decoded() != PRAVIK_OK)
-        return call.decoded();
-    if (!call.reply().sts) {
-        PRAVIK_RESET_PUSH(PRAVIK_OK, "http error: %s\n", kNoResponse);
-        return PRAVIK_E_HTTP;
-    }
-    if (!call.succeeded()) {
-        const int code = call.serviceError();
-        PRAVIK_RESET_PUSH(code, "%s", call.errorMessage());
-        return code;
-    }
-    return PRAVIK_OK;
+    std::optional<ServiceCall> call;
+    return Post(manager, __func__, kReportWording,
+                RequestBody("RQTCMD=ULER&RQTVSN=1.0&PRODID=%s&VERSION=%s&ERRMSG=%s", productId, version, message),
+                call);
 }
 
 int pravik_Manager_serverTime(pravik_Manager** handle, char** time)
