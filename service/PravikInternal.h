@@ -12,7 +12,8 @@
 #define PRAVIK_PUSH_AS(function, code, ...) \
     pravik_ErrorStack_easy_push((code), (function), __FILE__, __LINE__, __VA_ARGS__)
 // A failure that replaces the earlier ones: empties the stack first.
-#define PRAVIK_RESET_PUSH_AS(function, code, ...) (pravik_ErrorStack_reset(), PRAVIK_PUSH_AS(function, code, __VA_ARGS__))
+#define PRAVIK_RESET_PUSH_AS(function, code, ...) \
+    (pravik_ErrorStack_reset(), PRAVIK_PUSH_AS(function, code, __VA_ARGS__))
 // The same, naming the calling function.
 #define PRAVIK_PUSH(code, ...) PRAVIK_PUSH_AS(__func__, code, __VA_ARGS__)
 #define PRAVIK_RESET_PUSH(code, ...) PRAVIK_RESET_PUSH_AS(__func__, code, __VA_ARGS__)
