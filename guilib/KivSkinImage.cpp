@@ -14,8 +14,12 @@ QImage OpaqueCopy(const QImage& source, const QRect& area)
     return source.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-QImage ReadImageFile(const QString& path)
+// Empties image and reads the file; null for an empty path (image kept) or a file that cannot be read.
+QImage ReadReplacing(CKivSkinImage& image, const QString& path)
 {
+    if (path.isEmpty())
+        return {};
+    image.DeleteImage();
     QImageReader reader(path);
     return reader.read();
 }
@@ -57,10 +61,7 @@ void CKivSkinImage::SetPicture(QImage image)
 
 int CKivSkinImage::LoadImageW(const QString& path)
 {
-    if (path.isEmpty())
-        return 0;
-    DeleteImage();
-    const QImage decoded = ReadImageFile(path);
+    const QImage decoded = ReadReplacing(*this, path);
     if (decoded.isNull())
         return 0;
     SetPicture(OpaqueCopy(decoded, decoded.rect()));
@@ -70,10 +71,7 @@ int CKivSkinImage::LoadImageW(const QString& path)
 
 int CKivSkinImage::LoadImageW(const QString& path, int w, int h)
 {
-    if (path.isEmpty())
-        return 0;
-    DeleteImage();
-    const QImage decoded = ReadImageFile(path);
+    const QImage decoded = ReadReplacing(*this, path);
     if (decoded.isNull())
         return 0;
     SetPicture(Thumbnail(decoded, w, h));
