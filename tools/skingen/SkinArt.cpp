@@ -314,6 +314,22 @@ QPointF GlyphCentre(const QRect& r, int state)
     return QRectF(r).center() + QPointF(0, state == 2 ? 1 : 0);
 }
 
+// A title glyph's colour and centre.
+struct Glyph {
+    QColor colour;
+    QPointF centre;
+};
+
+// A title button that only lightens or darkens, with a ring round its glyph's centre; the ring's pen stays set.
+Glyph RingedTitleButton(QPainter& p, const QRect& r, int state)
+{
+    const Glyph glyph{TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60)), GlyphCentre(r, state)};
+    p.setPen(QPen(glyph.colour, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(glyph.centre, 8.5, 8.5);
+    return glyph;
+}
+
 } // namespace
 
 namespace SkinArt {
@@ -449,11 +465,7 @@ void NoticeBubble(QPainter& p, const QRect& r, int)
 void HelpButton(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor glyph = TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60));
-    const QPointF c = GlyphCentre(r, state);
-    p.setPen(QPen(glyph, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(c, 8.5, 8.5);
+    const auto [glyph, c] = RingedTitleButton(p, r, state);
     QPainterPath mark;
     const QRectF hook(c.x() - 3, c.y() - 5.5, 6, 6);
     mark.arcMoveTo(hook, 160);
@@ -468,11 +480,7 @@ void HelpButton(QPainter& p, const QRect& r, int state)
 void LocationButton(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor glyph = TitleButtonBack(p, r, state, Alpha(Qt::white, 40), Alpha(Qt::black, 60));
-    const QPointF c = GlyphCentre(r, state);
-    p.setPen(QPen(glyph, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(c, 8.5, 8.5);
+    const auto [glyph, c] = RingedTitleButton(p, r, state);
     p.drawEllipse(c, 3.6, 8.5);
     p.drawLine(QPointF(c.x() - 8.5, c.y()), QPointF(c.x() + 8.5, c.y()));
     p.setPen(QPen(glyph, 1.1));
