@@ -83,6 +83,9 @@ CKivReadFile::OpenResult OpenSharedFile(CKivReadFile& file, const QString& path,
     }
 }
 
+constexpr char kReceiveFailed[] = "Receiving failed. Socket Error Code: %d";
+constexpr char kReceiveError[] = "Receiving error. Socket Error Code: %d";
+
 // Writes the frame on the socket: its size, or 0 with *error set.
 int TransmitFrame(const AgentSocket& socket, int command, const QByteArray& body, int* error)
 {
@@ -330,8 +333,11 @@ int CKivAgentClient::SendRequest(AgentSocket& socket, int command, const QByteAr
     return sent;
 }
 
-int CKivAgentClient::ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* failLine)
+int CKivAgentClient::ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* startLine, const char* failLine,
+                                  const char* successLine)
 {
+    if (startLine)
+        AgentLog("%s", startLine);
     int error = 0;
     const int count = ReadReply(socket, reply, m_timeoutMs, &error);
     if (count <= 0) {
@@ -339,6 +345,23 @@ int CKivAgentClient::ReceiveReply(AgentSocket& socket, AgentReply* reply, const 
         AgentLog(failLine, error);
         m_errorCode = AGENT_ERR_SOCKET;
         return 0;
+    }
+    if (successLine)
+        AgentLog("%s", successLine);
+    return count;
+}
+
+int CKivAgentClient::ReceiveFirmwareReply(AgentReply* reply)
+{
+    const int count
+        = ReceiveReply(m_dataSocket, reply, "Receiving firmware info response.", kReceiveError, "Receiving success.");
+    if (count <= 0)
+        return 0;
+    if (reply->Kind() == 'N') {
+        if (reply->HasBody())
+            m_errorCode = LeadingNumber(reply->Body());
+        AgentLog("Returning NAK error.");
+        return -1;
     }
     return count;
 }
@@ -394,12 +417,11 @@ int CKivAgentClient::ConnectControl()
 
 int CKivAgentClient::ReadControlResponse(bool* inUse)
 {
-    AgentLog("Receiving control connection response from Agent...");
     AgentReply reply;
-    const int count = ReceiveReply(m_controlSocket, &reply, "Receiving failed. Socket Error Code: %d");
+    const int count = ReceiveReply(m_controlSocket, &reply, "Receiving control connection response from Agent...",
+                                   kReceiveFailed, "Receiving success.");
     if (count <= 0)
         return 0;
-    AgentLog("Receiving success.");
     if (!reply.HasBody()) {
         AgentLog("Body not received.");
         m_errorCode = AGENT_ERR_SOCKET;
@@ -414,12 +436,11 @@ int CKivAgentClient::ReadControlResponse(bool* inUse)
 
 int CKivAgentClient::ReadConnectionResponse(bool parseBody, char* name, int nameSize, char* type, int typeSize)
 {
-    AgentLog("Receiving connection response from Agent.");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving failed. Socket Error Code: %d");
+    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving connection response from Agent.",
+                                   kReceiveFailed, "Receiving success.");
     if (count <= 0)
         return 0;
-    AgentLog("Receiving success.");
     if (reply.Kind() == 'N') {
         AgentLog("NAK received from Agent. Body size: %d", reply.BodyLength());
         if (reply.HasBody())
@@ -515,24 +536,11 @@ int CKivAgentClient::SendCancel(const char* text)
 {
     std::lock_guard lock(m_controlLock);
     AgentLog("Sending cancel command.");
-    int error = 0;
-    if (!TransmitFrame(m_controlSocket, AGENT_CMD_CANCEL, QByteArray(text), &error)) {
-        m_socketError = error;
-        AgentLog("Sending failed. Socket Error Code: %d", error);
-        m_errorCode = AGENT_ERR_SOCKET;
+    if (!SendRequest(m_controlSocket, AGENT_CMD_CANCEL, QByteArray(text), "Sending success. Recv response from Agent."))
         return 0;
-    }
-    AgentLog("Sending success. Recv response from Agent.");
     AgentReply reply;
-    const int count = ReadReply(m_controlSocket, &reply, m_timeoutMs, &error);
-    if (count <= 0) {
-        m_socketError = error;
-        AgentLog("Recv failed. Socket Error Code: %d", error);
-        m_errorCode = AGENT_ERR_SOCKET;
-        return 0;
-    }
-    AgentLog("Recv response success.");
-    return count;
+    return ReceiveReply(m_controlSocket, &reply, nullptr,
+                        "Recv failed. Socket Error Code: %d", "Recv response success.");
 }
 
 int CKivAgentClient::SendDisconnect()
@@ -585,12 +593,11 @@ int CKivAgentClient::SendUploadCount(int count, std::int64_t total)
 
 int CKivAgentClient::ReadUploadCountResponse()
 {
-    AgentLog("Receiving content count response...");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving error. Socket Error Code: %d");
+    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving content count response...",
+                                   kReceiveError, "Receiving success.");
     if (count <= 0)
         return 0;
-    AgentLog("Receiving success.");
     if (reply.Kind() == 'N') {
         AgentLog("NAK received. Body size: %d", reply.BodyLength());
         const QList<QByteArray> fields = SplitAgentFields(reply.Body());
@@ -653,12 +660,11 @@ int CKivAgentClient::SendFileDetails(std::int64_t size, int type, const char* fo
 int CKivAgentClient::ReadFileDetailsResponse(bool* refusedWithCode)
 {
     *refusedWithCode = false;
-    AgentLog("Receiving file details response...");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving failed. Socket Error Code: %d");
+    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving file details response...",
+                                   kReceiveFailed, "Receiving success...");
     if (count <= 0)
         return 0;
-    AgentLog("Receiving success...");
     if (reply.Kind() == 'A') {
         m_uploadToken = reply.Body().left(519);
         AgentLog("Returning success..");
@@ -735,9 +741,9 @@ int CKivAgentClient::SendFileData(const char* nameForLog, const QString& path, b
 
 int CKivAgentClient::ReadUploadAck()
 {
-    AgentLog("Receiving upload acknowledgement...");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving failed. Socket Error Code: %d");
+    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving upload acknowledgement...",
+                                   kReceiveFailed, nullptr);
     if (count <= 0)
         return 0;
     const QByteArray body = reply.Body();
@@ -759,18 +765,10 @@ int CKivAgentClient::SendFirmwareInfoRequest()
 int CKivAgentClient::ReadFirmwareInfoResponse()
 {
     ClearFirmwareInfo();
-    AgentLog("Receiving firmware info response.");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving error. Socket Error Code: %d");
+    const int count = ReceiveFirmwareReply(&reply);
     if (count <= 0)
-        return 0;
-    AgentLog("Receiving success.");
-    if (reply.Kind() == 'N') {
-        if (reply.HasBody())
-            m_errorCode = LeadingNumber(reply.Body());
-        AgentLog("Returning NAK error.");
-        return -1;
-    }
+        return count;
     if (reply.HasBody()) {
         const QByteArray body = reply.Body();
         AgentLog("Recv from server: %s", body.constData());
@@ -819,17 +817,6 @@ int CKivAgentClient::SendFirmwareUpgradeRequest(const char* name, std::int64_t s
 
 int CKivAgentClient::ReadFirmwareUpgradeResponse()
 {
-    AgentLog("Receiving firmware info response.");
     AgentReply reply;
-    const int count = ReceiveReply(m_dataSocket, &reply, "Receiving error. Socket Error Code: %d");
-    if (count <= 0)
-        return 0;
-    AgentLog("Receiving success.");
-    if (reply.Kind() == 'N') {
-        if (reply.HasBody())
-            m_errorCode = LeadingNumber(reply.Body());
-        AgentLog("Returning NAK error.");
-        return -1;
-    }
-    return count;
+    return ReceiveFirmwareReply(&reply);
 }

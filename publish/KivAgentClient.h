@@ -178,7 +178,12 @@ public:
 
 private:
     int SendRequest(AgentSocket& socket, int command, const QByteArray& body, const char* successLine);
-    int ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* failLine);
+    // Logs startLine, reads a reply and logs successLine (each when given):
+    // the reply's size, or 0 after a failure logged with failLine.
+    int ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* startLine, const char* failLine,
+                     const char* successLine);
+    // The firmware reply: its size, 0 on a failure, -1 on a refusal.
+    int ReceiveFirmwareReply(AgentReply* reply);
     void ReportProgress(bool publishMode);
     void KeepAliveProc();
     void StopKeepAlive();
