@@ -25,3 +25,15 @@ CKivAppState& KivApp()
     static CKivAppState fallback;
     return fallback;
 }
+
+void CKivAppState::ClearMediaFolderItems()
+{
+    std::lock_guard lock(m_mediaFolderLock);
+    m_mediaFolderItems.clear();
+}
+
+void CKivAppState::DeleteMediaFolderItem(const MediaFolderItem* item)
+{
+    std::lock_guard lock(m_mediaFolderLock);
+    std::erase_if(m_mediaFolderItems, [item](const auto& entry) { return entry.get() == item; });
+}

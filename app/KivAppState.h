@@ -6,11 +6,21 @@
 #include <mutex>
 #include <vector>
 #include <QByteArray>
+#include <QFont>
+#include <QImage>
 #include <QString>
 #include "KivLanguage.h"
 
 class QWidget;
 class CKivGalleryItem;
+
+// One file of the folder that the schedule screens' media browser shows.
+struct MediaFolderItem {
+    enum Kind { Content = 1, Video = 2, Image = 4, None = 6 };
+    QImage m_thumbnail;
+    QString m_strPath;
+    int m_nKind = None;
+};
 
 class CKivAppState {
 public:
@@ -27,11 +37,25 @@ public:
     float m_fDpiScale = 1.0f; // 96 / the screen's pixels per inch; never 0
     int m_nLocation = 2;
     int m_b24HourClock = 1;
+    bool m_bStarted = false; // set once the main frame has been shown
+    bool m_bTutorialPending = false; // the first-run tutorial was asked for
     std::unique_ptr<CKivLanguage> m_pLanguage;
+
+    // The shared fonts, made by the main frame.
+    QFont m_font48Bold, m_font20Bold, m_font12, m_font12Bold, m_font14, m_font14Bold, m_font16, m_font16Bold,
+        m_font17, m_font17Bold, m_font11, m_font18Bold, m_font10, m_font11Gulim;
 
     // Gallery entries of the thumbnail scan; every access holds m_galleryLock.
     std::vector<CKivGalleryItem*> m_galleryItems;
     std::mutex m_galleryLock;
+    int m_nSelectedTemplate = -1; // selected gallery entry, -1 when none
+
+    // Files of the media browser's folder; every access holds m_mediaFolderLock.
+    std::vector<std::unique_ptr<MediaFolderItem>> m_mediaFolderItems;
+    std::mutex m_mediaFolderLock;
+    void ClearMediaFolderItems();
+    // Removes and deletes that entry; one not in the list is left alone.
+    void DeleteMediaFolderItem(const MediaFolderItem* item);
 
     // Step windows, null until the main frame has made them.
     QWidget* m_pMainWnd = nullptr;

@@ -94,6 +94,20 @@ QString LanguageFileNameForId(int languageId)
     }
 }
 
+QString LanguageFileFace(const QString& fileName)
+{
+    if (fileName == QLatin1String("Language_Kazakhs.xml") || fileName == QLatin1String("Language_Ukrainian.xml"))
+        return QStringLiteral("Arial");
+    if (IsThaiLanguageFile(fileName))
+        return QStringLiteral("Tahoma");
+    return QStringLiteral("Malgun Gothic");
+}
+
+bool IsThaiLanguageFile(const QString& fileName)
+{
+    return fileName == QLatin1String("Language_Thai.xml");
+}
+
 QString GetLanguageFileName()
 {
     return LanguageFileNameForId(KivLanguageId());

@@ -10,6 +10,10 @@ int KivLanguageId();
 // The language file for the language id ("Language_English.xml" by default).
 QString GetLanguageFileName();
 QString LanguageFileNameForId(int languageId);
+// The face of the program's texts for a language file: "Arial" for the
+// Kazakh and Ukrainian files, "Tahoma" for the Thai file, else "Malgun Gothic".
+QString LanguageFileFace(const QString& fileName);
+bool IsThaiLanguageFile(const QString& fileName);
 
 // The texts of one language file. Loaded once at start-up, then only read
 // (from any thread).

@@ -2,8 +2,10 @@
 // Numeric ids of the window messages the program exchanges.
 #include "KivTypes.h"
 
+constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
@@ -42,6 +44,8 @@ constexpr UINT WM_KIV_GRID_CHECK_CHANGED = 0x7EB;
 constexpr UINT WM_KIV_TAB_SELCHANGE = 0x7EC;
 constexpr UINT WM_KIV_EXPORT_REFRESH = 0x7ED;
 constexpr UINT WM_KIV_ENABLE_BUTTONS = 0x7F1;
+constexpr UINT WM_KIV_TUTORIAL_CLOSED = 0x7F2;
+constexpr UINT WM_KIV_SHOW_TUTORIAL = 0x7F3;
 constexpr UINT WM_KIV_TAB_DELETE = 0x1B6C;
 constexpr UINT WM_KIV_EDIT_COMMIT = 0x2B11;
 constexpr UINT WM_KIV_THUMBNAIL_READY = 0x36CD;
