@@ -1,7 +1,8 @@
 #pragma once
 // The state of the application object that the documents, the libraries
-// and the screens read. The application object owns one; tests make their
-// own. No window is needed to make it.
+// and the screens read. The application object owns one and installs it for
+// its lifetime (KivScopedInstall<CKivAppState>); tests make and install
+// their own. No window is needed to make it.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QString>
 #include "KivLanguage.h"
+#include "platform/KivScopedInstall.h"
 
 class QWidget;
 class CKivGalleryItem;
@@ -64,6 +66,7 @@ public:
     QWidget* m_pExportWnd = nullptr;
 };
 
-// The current application state: the most recently made one while it
-// lives, else a process-wide default.
+using CKivAppStateInstall = KivScopedInstall<CKivAppState>;
+
+// The installed application state, else a process-wide default.
 CKivAppState& KivApp();

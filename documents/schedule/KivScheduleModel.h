@@ -1,7 +1,8 @@
 #pragma once
 // The parts of a schedule program. Embedded members belong to their
 // container; the lists only refer to objects that the schedule windows own,
-// and destroying a list never destroys them. Node ids name the XML element
+// or that the program owns when a read made them, and destroying a list
+// never destroys them. Node ids name the XML element
 // that last held the object, -1 when none.
 #include <cstdint>
 #include <vector>

@@ -23,3 +23,24 @@ void CKivScheduleProgram::SetProgramName(const QString& name)
 {
     m_strProgramName = name;
 }
+
+template <class T>
+T* CKivScheduleProgram::MakeInto(std::vector<std::unique_ptr<T>>& store)
+{
+    return store.emplace_back(std::make_unique<T>()).get();
+}
+
+CKivFrameSchedule* CKivScheduleProgram::MakeFrameSchedule()
+{
+    return MakeInto(m_madeFrameSchedules);
+}
+
+CKivScheduleContent* CKivScheduleProgram::MakeContent()
+{
+    return MakeInto(m_madeContents);
+}
+
+CKivHWControl* CKivScheduleProgram::MakeHWControl()
+{
+    return MakeInto(m_madeHWControls);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A schedule: one screen with one frame and its time blocks, the
 // input-source blocks and a link to the schedule window's on/off timer.
+#include <memory>
 #include <vector>
 #include <QString>
 #include "KivScheduleModel.h"
@@ -32,4 +33,17 @@ public:
     CKivScheduleXml m_xml; // reads and writes the program; holds the tree of the last exchange
     std::vector<CKivHWControl*> m_hwControls; // not owned; order added
     OnOffTimerInfo* m_pOnOffTimer = nullptr;   // not owned
+
+    // A new object that the program owns, for a read to put into its lists.
+    CKivFrameSchedule* MakeFrameSchedule();
+    CKivScheduleContent* MakeContent();
+    CKivHWControl* MakeHWControl();
+
+private:
+    template <class T>
+    static T* MakeInto(std::vector<std::unique_ptr<T>>& store);
+
+    std::vector<std::unique_ptr<CKivFrameSchedule>> m_madeFrameSchedules;
+    std::vector<std::unique_ptr<CKivScheduleContent>> m_madeContents;
+    std::vector<std::unique_ptr<CKivHWControl>> m_madeHWControls;
 };

@@ -227,25 +227,14 @@ void CKivScheduleXml::CreateGuid(QString& text) const
 
 // ---- Elements ----
 
-CKivXmlNode* CKivScheduleXml::TakeElement(const QString& name, int& nodeId)
-{
-    std::vector<int> ids;
-    FindNodes(ids, name, m_nFileRootId);
-    for (int id : ids) {
-        CKivXmlNode* node = GetNode(id);
-        if (node && !node->m_bConsumed) {
-            node->m_bConsumed = true;
-            nodeId = id;
-            return node;
-        }
-    }
-    return nullptr;
-}
-
 CKivXmlNode* CKivScheduleXml::OpenElement(const ElementForm& form, int mode, int& nodeId)
 {
-    if (mode == ModeRead)
-        return TakeElement(QString::fromLatin1(form.name), nodeId);
+    if (mode == ModeRead) {
+        CKivXmlNode* element = TakeElement(QString::fromLatin1(form.name));
+        if (element)
+            nodeId = element->m_nId;
+        return element;
+    }
     if (mode != ModeWrite)
         return nullptr;
     // A stale id would name an element of an earlier tree.
@@ -298,8 +287,10 @@ void CKivScheduleXml::ExchangeData(CKivScheduleProgram* program, int mode)
 {
     if (!program || !IsMode(mode))
         return;
+    m_pReading = mode == ModeRead ? program : nullptr;
     if (CKivXmlNode* element = OpenElement(kProgramForm, mode, program->m_nNodeId))
         ExchangeChildren(program, *element, kProgramForm, mode, false);
+    m_pReading = nullptr;
 }
 
 void CKivScheduleXml::ExchangeScreen(CKivScheduleScreen& screen, int mode)
@@ -440,10 +431,12 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
         break;
     case FieldHardwareControl:
         if (read) {
-            auto control = std::make_unique<CKivHWControl>();
+            if (!m_pReading)
+                break;
+            CKivHWControl* control = m_pReading->MakeHWControl();
             ExchangeHardwareControl(*control, step.mode);
             control->m_nTab = TabOf(step.element);
-            program.m_hwControls.push_back(control.release());
+            program.m_hwControls.push_back(control);
             break;
         }
         for (CKivHWControl* control : program.m_hwControls) {
@@ -509,10 +502,12 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrame& frame, const FieldStep& step)
         break;
     case FieldFrameSchedule:
         if (read) {
-            auto block = std::make_unique<CKivFrameSchedule>();
+            if (!m_pReading)
+                break;
+            CKivFrameSchedule* block = m_pReading->MakeFrameSchedule();
             ExchangeFrameSchedule(*block, step.mode);
             block->m_nTab = TabOf(step.element);
-            frame.m_frameSchedules.push_back(block.release());
+            frame.m_frameSchedules.push_back(block);
             break;
         }
         // A block with nothing to play and no length is left out.
@@ -581,7 +576,7 @@ void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& el
         return;
     }
     block.m_nRepeatType = EqualsIgnoringAsciiCase(type, u"daily") ? 1 : 0;
-    TakeElement(QString::fromLatin1(kRepeatForm.name), block.m_nRepeatNodeId);
+    OpenElement(kRepeatForm, ModeRead, block.m_nRepeatNodeId);
 }
 
 // A content standing in a frame_schedule plays in the block's playlist; in
@@ -589,7 +584,9 @@ void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& el
 // shares it with the frame_schedule.
 void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule)
 {
-    auto content = std::make_unique<CKivScheduleContent>();
+    if (!m_pReading)
+        return;
+    CKivScheduleContent* content = m_pReading->MakeContent();
     ExchangeContent(*content, ModeRead, false);
     auto made = std::make_unique<CKivXmlNode>(QString::fromLatin1(kPlaylistForm.name), false);
     made->m_nKind = CKivXmlNode::KindElement;
@@ -606,7 +603,7 @@ void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& f
         AppendChild(frameSchedule.m_nId, playlist->m_nId);
     }
     block.m_bUsePlaylist = 1;
-    block.m_playlist.m_contents.push_back(content.release());
+    block.m_playlist.m_contents.push_back(content);
 }
 
 void CKivScheduleXml::ExchangeFieldOf(CKivSchedulePlaylist& playlist, const FieldStep& step)
@@ -620,9 +617,11 @@ void CKivScheduleXml::ExchangeFieldOf(CKivSchedulePlaylist& playlist, const Fiel
         break;
     case FieldContent:
         if (step.mode == ModeRead) {
-            auto content = std::make_unique<CKivScheduleContent>();
+            if (!m_pReading)
+                break;
+            CKivScheduleContent* content = m_pReading->MakeContent();
             ExchangeContent(*content, step.mode, false);
-            playlist.m_contents.push_back(content.release());
+            playlist.m_contents.push_back(content);
             break;
         }
         for (CKivScheduleContent* content : playlist.m_contents) {

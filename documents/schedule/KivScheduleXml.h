@@ -44,7 +44,7 @@ public:
     // Reads the program from the loaded file (ModeRead) or builds the tree
     // of the program (ModeWrite; the root's id goes to the program's node
     // id). Nothing for a null program or another mode. The blocks, contents
-    // and hardware controls that a read makes are the caller's to delete.
+    // and hardware controls that a read makes belong to the program.
     void ExchangeData(CKivScheduleProgram* program, int mode);
 
     // One child element of an element being exchanged with object.
@@ -89,7 +89,6 @@ private:
     };
 
     CKivXmlNode* OpenElement(const ElementForm& form, int mode, int& nodeId);
-    CKivXmlNode* TakeElement(const QString& name, int& nodeId);
     void ExchangeChildren(KivScheduleObject object, CKivXmlNode& element, const ElementForm& form, int mode,
                           bool on);
     void AppendWritten(CKivXmlNode& parent, int tabs, int childId);
@@ -109,4 +108,6 @@ private:
     void ReadBackgroundMusic(CKivScheduleProgram& program, const CKivXmlNode& element);
     void ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element);
     void ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule);
+
+    CKivScheduleProgram* m_pReading = nullptr; // the program a read is filling
 };

@@ -38,6 +38,38 @@ void CKivXmlDoc::FindNodes(std::vector<int>& ids, const QString& name, int start
         CollectNodes(*start, name, ids);
 }
 
+void CKivXmlDoc::IndexElements(const CKivXmlNode& node)
+{
+    if (node.m_nKind == CKivXmlNode::KindElement)
+        m_takeLists[node.m_strName].ids.push_back(node.m_nId);
+    for (const CKivXmlNode* child : node.m_children)
+        IndexElements(*child);
+}
+
+CKivXmlNode* CKivXmlDoc::TakeElement(const QString& name)
+{
+    // Takes always pass the first untaken element of a name, so a cursor
+    // per name finds it without walking the tree again.
+    if (m_nTakeRootId != m_nFileRootId) {
+        m_takeLists.clear();
+        m_nTakeRootId = m_nFileRootId;
+        if (const CKivXmlNode* root = GetNode(m_nFileRootId))
+            IndexElements(*root);
+    }
+    const auto it = m_takeLists.find(name);
+    if (it == m_takeLists.end())
+        return nullptr;
+    TakeList& list = it.value();
+    while (list.next < list.ids.size()) {
+        CKivXmlNode* node = GetNode(list.ids[list.next++]);
+        if (node && !node->m_bConsumed) {
+            node->m_bConsumed = true;
+            return node;
+        }
+    }
+    return nullptr;
+}
+
 bool CKivXmlDoc::AppendChild(int parentId, int childId)
 {
     CKivXmlNode* parent = GetNode(parentId);

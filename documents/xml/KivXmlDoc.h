@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <QHash>
 #include <QString>
 #include "KivXmlNode.h"
 #include "platform/KivTypes.h"
@@ -48,14 +49,21 @@ public:
     bool DeleteNode(int id, bool isTemplate);
     std::size_t NodeCount() const { return m_nodes.size(); }
 
+    // Readers: the first element of the name below the loaded file's root,
+    // in document order, that no take has taken yet; it is marked taken.
+    // Only elements are taken (never a document type, processing
+    // instruction or comment of that name). Null when none is left.
+    CKivXmlNode* TakeElement(const QString& name);
+
     // ---- Files ----
-    // templateMode: parse the content (isContent) or schedule template text
-    // of the application state into the template registry, root in
-    // m_nTemplateRootId. Otherwise parse the file at path: validate true
-    // checks it (code 1 to 4 through code, result 1; 0 when it passes) and
-    // imports nothing; validate false imports it, root in m_nFileRootId.
+    // Parses a template text (the caller's copy of an embedded template)
+    // into the installed template registry, root in m_nTemplateRootId.
+    HRESULT LoadTemplate(const QByteArray& text);
+    // Parses the file at path. validate true checks it (code 1 to 4 through
+    // code, result 1; 0 when it passes) and imports nothing; validate false
+    // imports it, root in m_nFileRootId.
     // A failed parse gives its negative code and leaves the root id at -1.
-    HRESULT Load(bool templateMode, int* code, const QString& path, bool isContent, bool validate);
+    HRESULT Load(int* code, const QString& path, bool isContent, bool validate);
     HRESULT LoadFile(const QString& path);
     HRESULT ValidateFile(int* code, const QString& path, bool isContent);
     // Writes the tree below rootId (a writer's root, or a loaded file's
@@ -70,6 +78,14 @@ public:
     int m_nTemplateRootId = -1;
 
 private:
+    // The elements of the loaded file by name, in document order, and how
+    // many of each list the takes have passed.
+    struct TakeList {
+        std::vector<int> ids;
+        std::size_t next = 0;
+    };
+    void IndexElements(const CKivXmlNode& node);
+    HRESULT Import(const CKivDomDocument& dom, bool isTemplate, int& rootId);
     CKivXmlNode* CloneSubtree(const CKivXmlNode& source);
     CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate);
     HRESULT ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node, bool omitPath);
@@ -78,6 +94,8 @@ private:
     void CollectWeekdays(const CKivDomDocument& dom);
 
     std::map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
+    QHash<QString, TakeList> m_takeLists;
+    int m_nTakeRootId = -1; // the root m_takeLists were made for
 };
 
 // The text without the given characters at both ends.

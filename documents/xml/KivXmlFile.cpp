@@ -3,7 +3,6 @@
 
 #include "KivValueText.h"
 #include "KivXmlTemplates.h"
-#include "app/KivAppState.h"
 #include "platform/KivXmlDom.h"
 
 namespace {
@@ -74,42 +73,45 @@ HRESULT GetXmlParseError(const CKivDomDocument& dom)
     return FAILED(code) ? code : E_FAIL;
 }
 
-HRESULT CKivXmlDoc::Load(bool templateMode, int* code, const QString& path, bool isContent, bool validate)
+HRESULT CKivXmlDoc::Import(const CKivDomDocument& dom, bool isTemplate, int& rootId)
 {
-    const bool checkOnly = !templateMode && validate;
-    int& rootId = templateMode ? m_nTemplateRootId : m_nFileRootId;
+    rootId = ImportDomNode(dom.DocumentNode(), isTemplate)->m_nId;
+    return S_OK;
+}
+
+HRESULT CKivXmlDoc::LoadTemplate(const QByteArray& text)
+{
     CKivDomDocument dom;
-    bool parsed = false;
-    if (templateMode) {
-        const CKivAppState& app = KivApp();
-        parsed = dom.LoadXml(isContent ? app.m_strContentTemplateXml : app.m_strScheduleTemplateXml);
-    } else {
-        parsed = dom.Load(path);
-    }
-    if (!parsed) {
-        if (!checkOnly)
-            rootId = -1;
+    if (!dom.LoadXml(text)) {
+        m_nTemplateRootId = -1;
         return GetXmlParseError(dom);
     }
+    return Import(dom, true, m_nTemplateRootId);
+}
 
-    if (checkOnly) {
-        int localCode = 0;
-        int& result = code ? *code : localCode;
-        return isContent ? ValidateContent(dom, result) : ValidateSchedule(dom, result);
+HRESULT CKivXmlDoc::Load(int* code, const QString& path, bool isContent, bool validate)
+{
+    CKivDomDocument dom;
+    if (!dom.Load(path)) {
+        if (!validate)
+            m_nFileRootId = -1;
+        return GetXmlParseError(dom);
     }
-
-    rootId = ImportDomNode(dom.DocumentNode(), templateMode)->m_nId;
-    return S_OK;
+    if (!validate)
+        return Import(dom, false, m_nFileRootId);
+    int localCode = 0;
+    int& result = code ? *code : localCode;
+    return isContent ? ValidateContent(dom, result) : ValidateSchedule(dom, result);
 }
 
 HRESULT CKivXmlDoc::LoadFile(const QString& path)
 {
-    return Load(false, nullptr, path, false, false);
+    return Load(nullptr, path, false, false);
 }
 
 HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
 {
-    return Load(false, code, path, isContent, true);
+    return Load(code, path, isContent, true);
 }
 
 CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate)

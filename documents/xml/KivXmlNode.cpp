@@ -1,7 +1,6 @@
 #include "KivXmlNode.h"
 
 #include <atomic>
-#include "KivXmlTemplates.h"
 
 namespace {
 // Ids start at 1 and are never reused while the program runs.
@@ -13,8 +12,6 @@ CKivXmlNode::CKivXmlNode(const QString& name, bool isTemplate)
     , m_nId(g_nextXmlNodeId.fetch_add(1, std::memory_order_relaxed))
     , m_strName(name)
 {
-    if (isTemplate)
-        KivXmlTemplates().AddName(name, m_nId);
 }
 
 void CKivXmlNode::SetAttribute(const QString& name, const QString& value)

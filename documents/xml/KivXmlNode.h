@@ -14,8 +14,7 @@ public:
     static constexpr int KindCData = 2;
     static constexpr int KindNotWritten = 3; // left out with everything below it
 
-    // Takes the next id. A template node also enters its id in the current
-    // template registry's list for its name.
+    // Takes the next id.
     CKivXmlNode(const QString& name, bool isTemplate);
     CKivXmlNode(const CKivXmlNode&) = delete;
     CKivXmlNode& operator=(const CKivXmlNode&) = delete;

@@ -1,7 +1,9 @@
 #pragma once
 // The XML store of the application: the template registry, the document
 // through which both templates are loaded, and the ids of the two template
-// document nodes. The application object owns one; tests make their own.
+// document nodes. The application object owns one and installs its registry
+// for its lifetime (CKivXmlTemplatesInstall); tests make their own.
+#include <QByteArray>
 #include "KivXmlDoc.h"
 #include "KivXmlTemplates.h"
 
@@ -13,13 +15,14 @@ public:
     CKivXmlStore& operator=(const CKivXmlStore&) = delete;
 
     // Start-up: parses the content template and then the schedule template
-    // of the application state (KivApp()). Returns the first failure; a
-    // template that failed keeps the id -1.
-    HRESULT LoadTemplates();
-    // Shut-down: deletes both template trees and empties the name lists.
+    // text into m_templates, whichever registry is installed. Returns the
+    // first failure; a template that failed keeps the id -1.
+    HRESULT LoadTemplates(const QByteArray& contentXml, const QByteArray& scheduleXml);
+    // Shut-down: deletes both template trees from m_templates and empties
+    // its name lists.
     void FreeTemplates();
 
-    CKivXmlTemplateRegistry m_templates; // first: current before any load
+    CKivXmlTemplateRegistry m_templates;
     CKivXmlDoc m_xmlDoc;
     int m_nContentTemplateDoc = -1;
     int m_nScheduleTemplateDoc = -1;

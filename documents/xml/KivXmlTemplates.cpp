@@ -1,23 +1,9 @@
 #include "KivXmlTemplates.h"
 
 #include <algorithm>
-#include <atomic>
 #include "KivXmlNode.h"
 
-namespace {
-std::atomic<CKivXmlTemplateRegistry*> g_current{nullptr};
-}
-
-CKivXmlTemplateRegistry::CKivXmlTemplateRegistry()
-{
-    g_current = this;
-}
-
-CKivXmlTemplateRegistry::~CKivXmlTemplateRegistry()
-{
-    CKivXmlTemplateRegistry* self = this;
-    g_current.compare_exchange_strong(self, nullptr);
-}
+CKivXmlTemplateRegistry::~CKivXmlTemplateRegistry() = default;
 
 CKivXmlNode* CKivXmlTemplateRegistry::Find(int id) const
 {
@@ -54,12 +40,10 @@ CKivXmlNode* CKivXmlTemplateRegistry::Register(std::unique_ptr<CKivXmlNode> node
     if (!node || node->m_nId <= 0)
         return nullptr;
     const auto [it, added] = m_templateNodesById.emplace(node->m_nId, std::move(node));
-    return added ? it->second.get() : nullptr;
-}
-
-void CKivXmlTemplateRegistry::AddName(const QString& name, int id)
-{
-    m_templateNodesByName[name].push_back(id);
+    if (!added)
+        return nullptr;
+    m_templateNodesByName[it->second->m_strName].push_back(it->first);
+    return it->second.get();
 }
 
 void CKivXmlTemplateRegistry::RemoveName(const QString& name, int id)
@@ -78,8 +62,8 @@ bool CKivXmlTemplateRegistry::Erase(int id)
 
 CKivXmlTemplateRegistry& KivXmlTemplates()
 {
-    if (CKivXmlTemplateRegistry* current = g_current.load())
-        return *current;
+    if (CKivXmlTemplateRegistry* installed = CKivXmlTemplatesInstall::Current())
+        return *installed;
     static CKivXmlTemplateRegistry fallback;
     return fallback;
 }

@@ -2,18 +2,20 @@
 // The template registry: the nodes of the parsed content and schedule
 // templates, by id and by name. Written only while the templates are loaded
 // and freed (start-up and shut-down, before and after every worker); read by
-// any number of threads in between.
+// any number of threads in between. The application object owns one and
+// installs it for its lifetime (CKivXmlTemplatesInstall); tests make and
+// install their own.
 #include <map>
 #include <memory>
 #include <vector>
 #include <QString>
+#include "platform/KivScopedInstall.h"
 
 class CKivXmlNode;
 
 class CKivXmlTemplateRegistry {
 public:
-    // The newest registry becomes the current one (KivXmlTemplates()).
-    CKivXmlTemplateRegistry();
+    CKivXmlTemplateRegistry() = default;
     // Frees every template node that is still registered.
     ~CKivXmlTemplateRegistry();
     CKivXmlTemplateRegistry(const CKivXmlTemplateRegistry&) = delete;
@@ -28,9 +30,10 @@ public:
     const std::vector<int>& IdsByName(const QString& name) const;
     std::size_t NodeCount() const { return m_templateNodesById.size(); }
 
-    // Used by the node tree only.
+    // Used by the node tree only. Register takes ownership and enters the
+    // node by id and at the end of its name's list; null (the node is then
+    // freed) when it is null or its id is taken.
     CKivXmlNode* Register(std::unique_ptr<CKivXmlNode> node);
-    void AddName(const QString& name, int id);
     void RemoveName(const QString& name, int id);
     bool Erase(int id);
     void ClearNames() { m_templateNodesByName.clear(); }
@@ -40,9 +43,10 @@ private:
     std::map<QString, std::vector<int>> m_templateNodesByName;
 };
 
-// The current registry: the most recently made one while it lives, else a
-// process-wide empty default.
+using CKivXmlTemplatesInstall = KivScopedInstall<CKivXmlTemplateRegistry>;
+
+// The installed registry, else a process-wide empty one.
 CKivXmlTemplateRegistry& KivXmlTemplates();
 
-// FindTemplateNode of the current registry.
+// FindTemplateNode of the installed registry.
 int FindTemplateNode(const QString& name, const QString& value);

@@ -6,7 +6,6 @@
 TEST(AppState, DefaultsWithoutAnyWindow)
 {
     CKivAppState state;
-    EXPECT_EQ(&KivApp(), &state);
     EXPECT_EQ(state.m_fDpiScale, 1.0f);
     EXPECT_EQ(state.m_nLocation, 2);
     EXPECT_NE(state.m_pLanguage, nullptr);
@@ -15,15 +14,22 @@ TEST(AppState, DefaultsWithoutAnyWindow)
     EXPECT_TRUE(state.m_galleryItems.empty());
 }
 
-TEST(AppState, FallbackWhenNoneIsAlive)
+TEST(AppState, InstallsNestAndRestoreTheOuterState)
 {
-    CKivAppState* made = nullptr;
+    CKivAppState& fallback = KivApp();
+    CKivAppState outer;
+    EXPECT_EQ(&KivApp(), &fallback); // made is not installed
     {
-        CKivAppState state;
-        made = &state;
+        CKivAppStateInstall outerInstall(outer);
+        EXPECT_EQ(&KivApp(), &outer);
+        {
+            CKivAppState inner;
+            CKivAppStateInstall innerInstall(inner);
+            EXPECT_EQ(&KivApp(), &inner);
+        }
+        EXPECT_EQ(&KivApp(), &outer);
     }
-    EXPECT_NE(&KivApp(), made);
-    EXPECT_EQ(KivApp().m_fDpiScale, 1.0f);
+    EXPECT_EQ(&KivApp(), &fallback);
 }
 
 TEST(ResourceBitmap, DecodesOwnPixels)

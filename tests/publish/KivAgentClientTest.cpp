@@ -359,7 +359,9 @@ TEST_F(AgentClientTest, AcknowledgementMustMatchTheTokenExactly)
 TEST_F(AgentClientTest, CancelBetweenPiecesStopsTheFileAndTellsTheDisplay)
 {
     ExportWindow window;
-    KivApp().m_pExportWnd = &window;
+    CKivAppState state;
+    CKivAppStateInstall install(state);
+    state.m_pExportWnd = &window;
     const QByteArray content = RandomBytes(32 * 1024 * 1024, 4);
     const QString path = MakeFile("big.mp4", content);
     m_client.SetReceiveTimeout(500); // the display still waits for the file's bytes at the disconnect
@@ -383,7 +385,6 @@ TEST_F(AgentClientTest, CancelBetweenPiecesStopsTheFileAndTellsTheDisplay)
     EXPECT_EQ(cancel->size, 12);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.enableButtons, 1);
-    KivApp().m_pExportWnd = nullptr;
 }
 
 TEST_F(AgentClientTest, DisplayDroppingInTheMiddleOfAFileFailsIt)

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivTestEnv.h"
-#include "app/KivAppState.h"
 #include "documents/schedule/KivScheduleProgram.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
@@ -47,22 +46,12 @@ std::string WithoutPlaylistIds(const std::string& text)
 }
 
 // A program that a read fills, with the timer record that the schedule
-// window links. It frees what the read made, as the windows do.
+// window links.
 struct ReadSchedule {
     explicit ReadSchedule(bool linkTimer = true)
     {
         if (linkTimer)
             program.m_pOnOffTimer = &timer;
-    }
-    ~ReadSchedule()
-    {
-        for (CKivFrameSchedule* block : Blocks()) {
-            for (CKivScheduleContent* content : block->m_playlist.m_contents)
-                delete content;
-            delete block;
-        }
-        for (CKivHWControl* control : program.m_hwControls)
-            delete control;
     }
 
     HRESULT Read(const QString& path)
@@ -160,9 +149,7 @@ class KivScheduleXmlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_state.m_strContentTemplateXml = "<ROOT/>";
-        m_state.m_strScheduleTemplateXml = LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512));
-        ASSERT_EQ(m_store.LoadTemplates(), S_OK);
+        ASSERT_EQ(m_store.LoadTemplates("<ROOT/>", LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512))), S_OK);
     }
 
     QString Temp(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -179,8 +166,8 @@ protected:
         return ReadAll(target);
     }
 
-    CKivAppState m_state;
     CKivXmlStore m_store;
+    CKivXmlTemplatesInstall m_install{m_store.m_templates};
     QTemporaryDir m_dir;
 };
 
@@ -431,6 +418,18 @@ TEST_F(KivScheduleXmlTest, ReadingEdgeCases)
              EXPECT_EQ(r.program.GetProgramName(), QStringLiteral("one"));
              EXPECT_EQ(r.program.m_nVersion, 1);
          }},
+        {"a document type named program is no program",
+         "<!DOCTYPE program><program><program_name>kept</program_name></program>",
+         [](const ReadSchedule& r) { EXPECT_EQ(r.program.GetProgramName(), QStringLiteral("kept")); }},
+        {"an instruction named program is no program",
+         "<?program name=\"x\"?><program><program_name>kept</program_name><?screen x?><screen>"
+         "<screen_index>4</screen_index></screen></program>",
+         [](const ReadSchedule& r) {
+             EXPECT_EQ(r.program.GetProgramName(), QStringLiteral("kept"));
+             EXPECT_EQ(r.program.m_screen.m_nScreenIndex, 4);
+         }},
+        {"a comment before the program", "<!--program--><program><program_name>kept</program_name></program>",
+         [](const ReadSchedule& r) { EXPECT_EQ(r.program.GetProgramName(), QStringLiteral("kept")); }},
         {"one power time sets the use flag",
          "<program><power_off_schedule><time>20:30:00</time></power_off_schedule></program>",
          [](const ReadSchedule& r) {

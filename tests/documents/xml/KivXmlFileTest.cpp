@@ -122,7 +122,7 @@ TEST_F(KivXmlFileTest, ScheduleValidationCodes)
         EXPECT_EQ(code, expected) << file;
         // Without a code variable every check still runs.
         CKivXmlDoc quiet;
-        EXPECT_EQ(quiet.Load(false, nullptr, Fixture(file), false, true), expected ? 1 : 0) << file;
+        EXPECT_EQ(quiet.Load(nullptr, Fixture(file), false, true), expected ? 1 : 0) << file;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include "KivTestEnv.h"
-#include "app/KivAppState.h"
 #include "documents/xml/KivXmlStore.h"
 
 inline QByteArray ReadFixture(const QString& name)
@@ -17,9 +16,9 @@ class KivXmlTemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_state.m_strContentTemplateXml = ReadFixture(QStringLiteral("content-template.xml"));
-        m_state.m_strScheduleTemplateXml = ReadFixture(QStringLiteral("schedule-template.xml"));
-        ASSERT_EQ(m_store.LoadTemplates(), S_OK);
+        ASSERT_EQ(m_store.LoadTemplates(ReadFixture(QStringLiteral("content-template.xml")),
+                                        ReadFixture(QStringLiteral("schedule-template.xml"))),
+                  S_OK);
     }
 
     // A writer's step: clone the prototype, drop its "T".
@@ -31,6 +30,6 @@ protected:
         return id;
     }
 
-    CKivAppState m_state;
     CKivXmlStore m_store;
+    CKivXmlTemplatesInstall m_install{m_store.m_templates};
 };

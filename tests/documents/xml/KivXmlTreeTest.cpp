@@ -2,6 +2,8 @@
 
 #include <set>
 #include <thread>
+#include <QFile>
+#include <QTemporaryDir>
 #include "KivXmlTestTemplates.h"
 #include "documents/xml/KivXmlDoc.h"
 #include "documents/xml/KivXmlTemplates.h"
@@ -93,7 +95,7 @@ TEST_F(KivXmlTreeTest, CloneCopiesTheSubtreeIntoTheDocumentWithItsT)
 
 TEST_F(KivXmlTreeTest, ValueChildIsTheFirstCDataOrTextWithMoreThanSpacesAndTabs)
 {
-    m_state.m_strContentTemplateXml =
+    const QByteArray text =
         "<ROOT>"
         "<a>VESTRAN</a>"
         "<b><![CDATA[]]></b>"
@@ -103,7 +105,7 @@ TEST_F(KivXmlTreeTest, ValueChildIsTheFirstCDataOrTextWithMoreThanSpacesAndTabs)
         "<f><x/><y/></f>"
         "</ROOT>";
     CKivXmlDoc loader;
-    ASSERT_EQ(loader.Load(true, nullptr, QString(), true, false), S_OK);
+    ASSERT_EQ(loader.LoadTemplate(text), S_OK);
     const std::pair<const char*, int> cases[] = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 3}, {"e", 2}, {"f", 0}};
     for (const auto& [name, index] : cases) {
         const std::vector<int>& ids = KivXmlTemplates().IdsByName(QString::fromLatin1(name));
@@ -155,44 +157,53 @@ TEST_F(KivXmlTreeTest, AppendingNeedsKnownIdsAndTemplateTexts)
     EXPECT_EQ(node.m_children[before + 1]->m_nId, frameSchedule);
 }
 
-TEST_F(KivXmlTreeTest, ReadersTakeNodesOfANameInDocumentOrder)
+TEST_F(KivXmlTreeTest, FindNodesListsTheStartNodeBeforeItsSubtree)
 {
     CKivXmlDoc doc;
     const int playlist = CloneTemplate(doc, QStringLiteral("playlist"), QStringLiteral("SCH_PL"));
-    for (int i = 0; i < 2; ++i) {
-        doc.AppendChild(playlist, CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON")));
-    }
-    // A node with the searched name is listed before its subtree.
+    doc.AppendChild(playlist, CloneTemplate(doc, QStringLiteral("content"), QStringLiteral("SCH_CON")));
     std::vector<int> ids;
     doc.FindNodes(ids, QStringLiteral("content"), playlist);
-    ASSERT_EQ(ids.size(), 3u); // the placeholder and the two appended
+    ASSERT_EQ(ids.size(), 2u); // the placeholder and the appended one
     doc.FindNodes(ids, QStringLiteral("content"), ids[1]);
-    EXPECT_EQ(ids.size(), 4u);
-    EXPECT_EQ(ids[3], ids[1]);
-
-    auto take = [&doc, playlist]() -> int {
-        std::vector<int> candidates;
-        doc.FindNodes(candidates, QStringLiteral("content"), playlist);
-        for (int id : candidates) {
-            CKivXmlNode* node = doc.GetNode(id);
-            if (node && !node->m_bConsumed) {
-                node->m_bConsumed = true;
-                return id;
-            }
-        }
-        return -1;
-    };
-    std::vector<int> expected;
-    doc.FindNodes(expected, QStringLiteral("content"), playlist);
-    EXPECT_EQ(take(), expected[0]);
-    EXPECT_EQ(take(), expected[1]);
-    EXPECT_EQ(take(), expected[2]);
-    EXPECT_EQ(take(), -1);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[2], ids[1]);
 
     std::vector<int> none;
     doc.FindNodes(none, QStringLiteral("content"), -1);
     doc.FindNodes(none, QStringLiteral("content"), 0);
     EXPECT_TRUE(none.empty());
+}
+
+TEST_F(KivXmlTreeTest, ReadersTakeOnlyElementsOfANameInDocumentOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("take.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE content>\n<?content pi?>\n"
+               "<r><content n=\"1\"><content n=\"2\"/></content><!--content--><x><content n=\"3\"/></x></r>\n");
+    file.close();
+
+    CKivXmlDoc doc;
+    ASSERT_EQ(doc.LoadFile(path), S_OK);
+    std::vector<int> named;
+    doc.FindNodes(named, QStringLiteral("content"), doc.m_nFileRootId);
+    EXPECT_EQ(named.size(), 5u); // the document type and the instruction carry the name too
+    for (const char* n : {"1", "2", "3"}) {
+        const CKivXmlNode* taken = doc.TakeElement(QStringLiteral("content"));
+        ASSERT_NE(taken, nullptr) << n;
+        EXPECT_EQ(*taken->FindAttribute(QStringLiteral("n")), QString::fromLatin1(n));
+        EXPECT_TRUE(taken->m_bConsumed);
+    }
+    EXPECT_EQ(doc.TakeElement(QStringLiteral("content")), nullptr);
+    EXPECT_EQ(doc.TakeElement(QStringLiteral("missing")), nullptr);
+
+    // A new load starts the takes again.
+    ASSERT_EQ(doc.LoadFile(path), S_OK);
+    const CKivXmlNode* first = doc.TakeElement(QStringLiteral("content"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(*first->FindAttribute(QStringLiteral("n")), QStringLiteral("1"));
 }
 
 TEST_F(KivXmlTreeTest, DeleteFreesASharedPlaylistChildOnceAndOrdinaryPlaylistsWhole)
@@ -252,6 +263,22 @@ TEST_F(KivXmlTreeTest, FreeingTemplatesEmptiesTheRegistry)
     EXPECT_TRUE(KivXmlTemplates().IdsByName(QStringLiteral("Page")).empty());
     EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), -1);
     EXPECT_EQ(m_store.m_nContentTemplateDoc, -1);
+}
+
+TEST_F(KivXmlTreeTest, AnInnerStoreEndsAndTheOuterTemplatesAreFoundAgain)
+{
+    const int outer = FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON"));
+    ASSERT_GT(outer, 0);
+    {
+        CKivXmlStore inner;
+        ASSERT_EQ(inner.LoadTemplates("<ROOT><Content T=\"INNER\"/></ROOT>", "<ROOT/>"), S_OK);
+        // Loading fills the inner registry only, not the installed one.
+        EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("INNER")), -1);
+        CKivXmlTemplatesInstall install(inner.m_templates);
+        EXPECT_GT(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("INNER")), 0);
+        EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), -1);
+    }
+    EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), outer);
 }
 
 TEST(KivXmlNodeIds, AreDistinctAndAscendingAcrossThreads)
