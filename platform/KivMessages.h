@@ -8,7 +8,17 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT WM_USER = 0x0400;
+
+// IP address control: an address is MAKEIPADDRESS(b1, b2, b3, b4).
+constexpr UINT IPM_CLEARADDRESS = WM_USER + 100;
+constexpr UINT IPM_SETADDRESS = WM_USER + 101; // lParam the address
+constexpr UINT IPM_GETADDRESS = WM_USER + 102; // lParam a DWORD*; returns the non-blank fields
+constexpr UINT IPM_ISBLANK = WM_USER + 105;
 
 constexpr UINT WM_KIV_SCROLLBAR_RELAYOUT = 0x464;
 constexpr UINT WM_KIV_TILE_DELETE = 0x46B;
@@ -55,5 +65,14 @@ constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));
 }
+constexpr DWORD MAKEIPADDRESS(int b1, int b2, int b3, int b4)
+{
+    return (static_cast<DWORD>(b1 & 0xFF) << 24) | (static_cast<DWORD>(b2 & 0xFF) << 16) |
+           (static_cast<DWORD>(b3 & 0xFF) << 8) | static_cast<DWORD>(b4 & 0xFF);
+}
+constexpr int FIRST_IPADDRESS(DWORD a) { return (a >> 24) & 0xFF; }
+constexpr int SECOND_IPADDRESS(DWORD a) { return (a >> 16) & 0xFF; }
+constexpr int THIRD_IPADDRESS(DWORD a) { return (a >> 8) & 0xFF; }
+constexpr int FOURTH_IPADDRESS(DWORD a) { return a & 0xFF; }
 constexpr int LOWORD(WPARAM w) { return static_cast<int>(w & 0xFFFF); }
 constexpr int HIWORD(WPARAM w) { return static_cast<int>((w >> 16) & 0xFFFF); }
