@@ -330,6 +330,74 @@ Glyph RingedTitleButton(QPainter& p, const QRect& r, int state)
     return glyph;
 }
 
+
+// --- Input sources ----------------------------------------------------------
+
+// The light tile of an input-source icon; answers the area for the connector.
+QRectF InputTile(QPainter& p, const QRect& r)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(r).adjusted(3, 2, -3, -5);
+    FillRounded(p, tile.translated(0, 3), 12, Alpha(Qt::black, 46));
+    FillRounded(p, tile, 12, Vertical(tile, Qt::white, kMist), kLine);
+    p.fillRect(QRectF(tile.left() + 12, tile.bottom() - 7, tile.width() - 24, 3), kAccent);
+    return tile.adjusted(14, 14, -14, -18);
+}
+
+// Round jacks side by side, one colour each.
+void Jacks(QPainter& p, const QRectF& area, std::initializer_list<QColor> colours)
+{
+    const double radius = std::min(area.height() / 2 - 2, area.width() / (2.0 * colours.size()) - 3);
+    const double step = area.width() / colours.size();
+    double x = area.left() + step / 2;
+    for (const QColor& c : colours) {
+        const QPointF centre(x, area.center().y());
+        p.setPen(QPen(c.darker(140), 1.5));
+        p.setBrush(c);
+        p.drawEllipse(centre, radius, radius);
+        p.setBrush(QColor(230, 232, 236));
+        p.drawEllipse(centre, radius * 0.5, radius * 0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawEllipse(centre, radius * 0.18, radius * 0.18);
+        x += step;
+    }
+}
+
+// Rows of pin dots centred in area.
+void Pins(QPainter& p, const QRectF& area, int columns, int rows, double radius)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(214, 176, 84));
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const double x = area.left() + area.width() * (col + 0.5) / columns;
+            const double y = area.top() + area.height() * (row + 0.5) / rows;
+            p.drawEllipse(QPointF(x, y), radius, radius);
+        }
+    }
+}
+
+// A connector face: the outline polygon filled, its inner socket dark.
+void Socket(QPainter& p, const QPolygonF& outline, const QColor& body, const QPolygonF& inner)
+{
+    QPainterPath shape;
+    shape.addPolygon(outline);
+    shape.closeSubpath();
+    p.fillPath(shape, body);
+    p.strokePath(shape, QPen(body.darker(150), 1.5));
+    QPainterPath hole;
+    hole.addPolygon(inner);
+    hole.closeSubpath();
+    p.fillPath(hole, kInk);
+}
+
+QPolygonF Trapezoid(const QRectF& box, double inset)
+{
+    return QPolygonF({box.topLeft(), box.topRight(), QPointF(box.right() - inset, box.bottom()),
+                      QPointF(box.left() + inset, box.bottom())});
+}
+
 } // namespace
 
 namespace SkinArt {
@@ -597,6 +665,96 @@ void FrameShadow(QPainter& p, const QRect& r, int)
         }
     }
     p.drawImage(r.topLeft(), shadow);
+}
+
+void VideoPlaceholder(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(r, Vertical(r, kSlateTop, kSlateBottom));
+    // Film perforations along the top and the bottom.
+    const double band = std::round(r.height() * 0.11);
+    const QColor strip(16, 24, 36);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), band), strip);
+    p.fillRect(QRectF(r.left(), r.top() + r.height() - band, r.width(), band), strip);
+    const double hole = band * 0.46;
+    for (double x = r.left() + hole * 0.6; x + hole <= r.right() + 1; x += hole * 2) {
+        FillRounded(p, QRectF(x, r.top() + (band - hole) / 2, hole, hole), 2, Alpha(kPaper, 120));
+        FillRounded(p, QRectF(x, r.top() + r.height() - band + (band - hole) / 2, hole, hole), 2, Alpha(kPaper, 120));
+    }
+    p.fillRect(QRectF(r.left(), r.top() + band, r.width(), 1), Alpha(kAccentLight, 90));
+    p.fillRect(QRectF(r.left(), r.top() + r.height() - band - 1, r.width(), 1), Alpha(kAccentLight, 90));
+}
+
+void ComponentIcon(QPainter& p, const QRect& r, int)
+{
+    Jacks(p, InputTile(p, r), {QColor(58, 170, 88), QColor(52, 112, 214), QColor(214, 60, 60)});
+}
+
+void AvIcon(QPainter& p, const QRect& r, int)
+{
+    Jacks(p, InputTile(p, r), {QColor(240, 200, 40), QColor(245, 245, 245), QColor(214, 60, 60)});
+}
+
+void PcIcon(QPainter& p, const QRect& r, int)
+{
+    const QRectF a = InputTile(p, r);
+    const QRectF box(a.center().x() - 40, a.center().y() - 19, 80, 38);
+    Socket(p, Trapezoid(box, 9), QColor(52, 112, 214), Trapezoid(box.adjusted(7, 6, -7, -6), 6));
+    Pins(p, box.adjusted(16, 8, -16, -8), 5, 3, 2.4);
+}
+
+void DviIcon(QPainter& p, const QRect& r, int)
+{
+    const QRectF a = InputTile(p, r);
+    const QRectF box(a.center().x() - 44, a.center().y() - 18, 88, 36);
+    Socket(p, Trapezoid(box, 6), QColor(244, 245, 247), Trapezoid(box.adjusted(5, 5, -5, -5), 4));
+    Pins(p, QRectF(box.left() + 9, box.top() + 7, 56, 22), 8, 3, 2.2);
+    p.fillRect(QRectF(box.right() - 18, box.center().y() - 1.5, 11, 3), QColor(214, 176, 84));
+}
+
+void HdmiIcon(QPainter& p, const QRect& r, int)
+{
+    const QRectF a = InputTile(p, r);
+    const QRectF box(a.center().x() - 42, a.center().y() - 15, 84, 30);
+    const auto hdmi = [](const QRectF& b, double cut) {
+        return QPolygonF({b.topLeft(), b.topRight(), QPointF(b.right(), b.center().y()),
+                          QPointF(b.right() - cut, b.bottom()), QPointF(b.left() + cut, b.bottom()),
+                          QPointF(b.left(), b.center().y())});
+    };
+    Socket(p, hdmi(box, 12), QColor(150, 160, 174), hdmi(box.adjusted(5, 5, -5, -5), 8));
+    p.fillRect(QRectF(box.left() + 16, box.top() + 10, box.width() - 32, 5), QColor(214, 176, 84));
+}
+
+void DisplayPortIcon(QPainter& p, const QRect& r, int)
+{
+    const QRectF a = InputTile(p, r);
+    const QRectF box(a.center().x() - 38, a.center().y() - 17, 76, 34);
+    const auto dp = [](const QRectF& b, double cut) {
+        return QPolygonF({b.topLeft(), b.topRight(), QPointF(b.right(), b.bottom() - cut),
+                          QPointF(b.right() - cut, b.bottom()), b.bottomLeft()});
+    };
+    Socket(p, dp(box, 12), QColor(150, 160, 174), dp(box.adjusted(5, 5, -5, -5), 8));
+    p.fillRect(QRectF(box.left() + 12, box.top() + 12, box.width() - 30, 5), QColor(214, 176, 84));
+}
+
+void TvIcon(QPainter& p, const QRect& r, int)
+{
+    const QRectF a = InputTile(p, r);
+    const QRectF body(a.center().x() - 34, a.top() + 16, 68, a.height() - 20);
+    p.setPen(RoundPen(kInk, 2.5));
+    p.drawLine(QPointF(body.center().x(), body.top()), QPointF(body.center().x() - 14, a.top() - 2));
+    p.drawLine(QPointF(body.center().x(), body.top()), QPointF(body.center().x() + 14, a.top() - 2));
+    FillRounded(p, body, 6, kInk);
+    const QRectF screen = body.adjusted(6, 6, -6, -6);
+    FillRounded(p, screen, 3, Vertical(screen, kAccentLight, kAccent));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Alpha(Qt::white, 70));
+    QPainterPath sheen;
+    sheen.moveTo(screen.topLeft());
+    sheen.lineTo(screen.left() + screen.width() * 0.55, screen.top());
+    sheen.lineTo(screen.left(), screen.bottom());
+    sheen.closeSubpath();
+    p.drawPath(sheen);
 }
 
 } // namespace SkinArt

@@ -40,4 +40,15 @@ void CheckMark(QPainter& p, const QRect& r, int state);
 // The main frame's soft shadow, the frame 23 pixels in from every side (cut into pieces).
 void FrameShadow(QPainter& p, const QRect& r, int state);
 
+// The picture behind input-source zones and unplayable clips.
+void VideoPlaceholder(QPainter& p, const QRect& r, int state);
+// Input-source icons on a light tile.
+void ComponentIcon(QPainter& p, const QRect& r, int state);
+void AvIcon(QPainter& p, const QRect& r, int state);
+void PcIcon(QPainter& p, const QRect& r, int state);
+void DviIcon(QPainter& p, const QRect& r, int state);
+void HdmiIcon(QPainter& p, const QRect& r, int state);
+void DisplayPortIcon(QPainter& p, const QRect& r, int state);
+void TvIcon(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt

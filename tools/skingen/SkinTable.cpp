@@ -116,6 +116,15 @@ std::vector<SkinRow> MakeTable()
         Piece(8064, 950, 23, kShadow, 60, 761, FrameShadow),
         Piece(8065, 37, 23, kShadow, 1010, 761, FrameShadow),
         Piece(8066, 23, 23, kShadow, 1047, 761, FrameShadow),
+        // Input-source zones and unplayable clips: the placeholder and the source icons.
+        Whole(8053, 328, 241, VideoPlaceholder),
+        Whole(8007, 128, 96, ComponentIcon),
+        Whole(8006, 128, 96, AvIcon),
+        Whole(8011, 128, 96, PcIcon),
+        Whole(8009, 128, 96, DviIcon),
+        Whole(8010, 128, 96, HdmiIcon),
+        Whole(8008, 128, 96, DisplayPortIcon),
+        Whole(8012, 128, 96, TvIcon),
     };
 }
 
