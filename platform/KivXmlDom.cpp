@@ -411,32 +411,39 @@ bool CKivDomDocument::HasDocumentElement() const
     return m_doc && xmlDocGetRootElement(m_doc.get());
 }
 
-QByteArray CKivDomDocument::Xml() const
+namespace {
+
+int WriteToDevice(void* context, const char* bytes, int length)
+{
+    return static_cast<QIODevice*>(context)->write(bytes, length) == length ? length : -1;
+}
+
+} // namespace
+
+qint64 CKivDomDocument::WriteTo(QIODevice& device) const
 {
     if (!m_doc)
-        return {};
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return {};
-    QByteArray out;
-    if (xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL)) {
-        const long written = xmlSaveDoc(save, m_doc.get());
-        if (xmlSaveClose(save) >= 0 && written >= 0)
-            out = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    }
-    xmlBufferFree(buffer);
-    return out;
+        return -1;
+    // The writer streams through a small buffer of its own, so a large
+    // document is never held twice in memory.
+    xmlSaveCtxtPtr save = xmlSaveToIO(&WriteToDevice, nullptr, &device, "UTF-8", XML_SAVE_NO_DECL);
+    if (!save)
+        return -1;
+    const long written = xmlSaveDoc(save, m_doc.get());
+    const int closed = xmlSaveClose(save);
+    return written < 0 || closed < 0 ? -1 : closed;
 }
 
 HRESULT CKivDomDocument::Save(const QString& path) const
 {
-    const QByteArray bytes = Xml();
-    if (bytes.isEmpty())
-        return E_FAIL;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.error() == QFileDevice::PermissionsError ? E_ACCESSDENIED : E_FAIL;
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (WriteTo(file) <= 0) {
+        file.cancelWriting();
+        return E_FAIL;
+    }
+    if (!file.commit())
         return file.error() == QFileDevice::PermissionsError ? E_ACCESSDENIED : E_FAIL;
     return S_OK;
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include "platform/KivTypes.h"
 
+class QIODevice;
 struct _xmlNode;
 struct _xmlDoc;
 
@@ -96,14 +97,15 @@ public:
     HRESULT SetAttribute(const CKivDomNode& element, const QString& name, const QString& value);
 
     bool HasDocumentElement() const;
-    // The document as UTF-8 bytes, exactly as built: no declaration and no
-    // indentation of its own; each top-level node ends with a line feed.
-    QByteArray Xml() const;
-    // Writes Xml() beside path and then renames it over path, so a failed
-    // save leaves the previous file as it was.
+    // Writes the document as UTF-8, exactly as built (no declaration and no
+    // indentation of its own; each top-level node ends with a line feed),
+    // beside path and then renames it over path, so a failed save leaves
+    // the previous file as it was.
     HRESULT Save(const QString& path) const;
 
 private:
+    // Streams the document to the device; the bytes written, -1 on failure.
+    qint64 WriteTo(QIODevice& device) const;
     bool Parse(const QByteArray& text, const QByteArray& url, bool preserveWhiteSpace);
 
     struct DocFree {

@@ -1,6 +1,9 @@
 #include "KivScheduleProgram.h"
 
-CKivScheduleProgram::CKivScheduleProgram() = default;
+CKivScheduleProgram::CKivScheduleProgram(KivGuidMaker createGuid)
+    : m_xml(std::move(createGuid))
+{
+}
 
 CKivScheduleProgram::~CKivScheduleProgram() = default;
 

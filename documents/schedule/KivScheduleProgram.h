@@ -10,7 +10,8 @@
 
 class CKivScheduleProgram {
 public:
-    CKivScheduleProgram();
+    // createGuid makes the GUID text of each new id of a write.
+    explicit CKivScheduleProgram(KivGuidMaker createGuid = CreateGuidString);
     virtual ~CKivScheduleProgram();
     CKivScheduleProgram(const CKivScheduleProgram&) = delete;
     CKivScheduleProgram& operator=(const CKivScheduleProgram&) = delete;

@@ -108,10 +108,22 @@ QString Indent(int tabs)
     return QLatin1Char('\n') + QString(tabs, QLatin1Char('\t'));
 }
 
-int TabOf(const CKivXmlNode& element)
+// The attribute's text; empty when the element has none.
+QString AttributeText(const CKivXmlNode& element, const char* name)
 {
-    const QString* tab = element.FindAttribute(QStringLiteral("tab"));
-    return tab ? ParseLeadingInt(*tab) : 0;
+    const QString* text = element.FindAttribute(QString::fromLatin1(name));
+    return text ? *text : QString();
+}
+
+// A read leaves nothing of an earlier program in the record: what the file
+// does not set keeps the record's defaults.
+void ResetTimerForRead(OnOffTimerInfo& timer)
+{
+    const OnOffTimerInfo defaults;
+    timer.m_bUse = defaults.m_bUse;
+    timer.m_nOnTime = defaults.m_nOnTime;
+    timer.m_nOffTime = defaults.m_nOffTime;
+    timer.m_nNodeId = defaults.m_nNodeId;
 }
 
 // "true" and "false" exactly; any other text leaves the flag as it is.
@@ -201,8 +213,8 @@ bool IsMode(int mode)
 
 } // namespace
 
-CKivScheduleXml::CKivScheduleXml()
-    : m_fnCreateGuid(CreateGuidString)
+CKivScheduleXml::CKivScheduleXml(KivGuidMaker createGuid)
+    : m_fnCreateGuid(std::move(createGuid))
 {
     for (const FieldName& field : kFieldNames)
         m_fieldIds.emplace(QString::fromLatin1(field.name), field.id);
@@ -287,6 +299,10 @@ void CKivScheduleXml::ExchangeData(CKivScheduleProgram* program, int mode)
 {
     if (!program || !IsMode(mode))
         return;
+    if (mode == ModeWrite)
+        StartWrite();
+    else if (program->m_pOnOffTimer)
+        ResetTimerForRead(*program->m_pOnOffTimer);
     m_pReading = mode == ModeRead ? program : nullptr;
     if (CKivXmlNode* element = OpenElement(kProgramForm, mode, program->m_nNodeId))
         ExchangeChildren(program, *element, kProgramForm, mode, false);
@@ -435,7 +451,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
                 break;
             CKivHWControl* control = m_pReading->MakeHWControl();
             ExchangeHardwareControl(*control, step.mode);
-            control->m_nTab = TabOf(step.element);
+            control->m_nTab = TabOf(AttributeText(step.element, "tab"));
             program.m_hwControls.push_back(control);
             break;
         }
@@ -506,7 +522,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrame& frame, const FieldStep& step)
                 break;
             CKivFrameSchedule* block = m_pReading->MakeFrameSchedule();
             ExchangeFrameSchedule(*block, step.mode);
-            block->m_nTab = TabOf(step.element);
+            block->m_nTab = TabOf(AttributeText(step.element, "tab"));
             frame.m_frameSchedules.push_back(block);
             break;
         }
@@ -568,8 +584,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrameSchedule& block, const FieldStep&
 // block does not read this one's weekdays.
 void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element)
 {
-    const QString* attribute = element.FindAttribute(QStringLiteral("type"));
-    const QString type = attribute ? *attribute : QString();
+    const QString type = AttributeText(element, "type");
     if (EqualsIgnoringAsciiCase(type, u"day_of_week")) {
         block.m_nRepeatType = 2;
         ExchangeRepeat(block, ModeRead);

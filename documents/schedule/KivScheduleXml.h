@@ -10,6 +10,7 @@
 #include <map>
 #include <variant>
 #include <QString>
+#include "documents/xml/KivValueText.h"
 #include "documents/xml/KivXmlDoc.h"
 
 class CKivScheduleProgram;
@@ -38,10 +39,12 @@ public:
     static constexpr int KindValue = 0;
     static constexpr int KindObject = 2;
 
-    CKivScheduleXml();
+    // createGuid makes the GUID text of each new id.
+    explicit CKivScheduleXml(KivGuidMaker createGuid = CreateGuidString);
     ~CKivScheduleXml() override;
 
-    // Reads the program from the loaded file (ModeRead) or builds the tree
+    // Reads the program from the loaded file (ModeRead; the linked timer
+    // record is reset first) or builds the tree
     // of the program (ModeWrite; the root's id goes to the program's node
     // id). Nothing for a null program or another mode. The blocks, contents
     // and hardware controls that a read makes belong to the program.
@@ -73,10 +76,10 @@ private:
 public:
     // Set by the owner to the use flag of its on/off timer before a write.
     int m_bWritePowerSchedules = 0;
-    // Makes the GUID text of each new id (CreateGuidString); tests replace it.
-    std::function<void(QString&)> m_fnCreateGuid;
 
 private:
+    KivGuidMaker m_fnCreateGuid;
+
     using ElementForm = KivScheduleElementForm;
     struct FieldStep {
         CKivXmlNode& element;

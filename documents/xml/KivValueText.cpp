@@ -78,6 +78,15 @@ int ParseLeadingInt(const QString& text)
     return ScanInt(text, pos, value) ? value : 0;
 }
 
+int TabOf(const QString& text)
+{
+    constexpr int kDailySchedules = 7;
+    if (text.isEmpty() || !IsDigit(text.at(0)))
+        return 0;
+    const int tab = ParseLeadingInt(text);
+    return tab < kDailySchedules ? tab : 0;
+}
+
 std::int64_t ParseInt64(const QString& text)
 {
     bool ok = false;

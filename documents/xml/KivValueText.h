@@ -4,17 +4,23 @@
 // written in the C locale whatever the user's locale. The parsers never
 // fail: text that does not match gives 0 for the missing parts.
 #include <cstdint>
+#include <functional>
 #include <QString>
 
 // Sets text to a new GUID (36 lower-case characters, no braces); leaves it
 // unchanged when none can be made.
 void CreateGuidString(QString& text);
+using KivGuidMaker = std::function<void(QString&)>;
 // The local date of a time in seconds since 1970-01-01 UTC as "%Y.%m.%d";
 // empty for a time without a local calendar date (negative, or past 9999).
 QString FormatDate(std::int64_t time);
 // The leading decimal number after white space and an optional sign, as a
 // 32-bit value (saturated); 0 when there is none.
 int ParseLeadingInt(const QString& text);
+// The daily-schedule number of a "tab" attribute: the text's leading
+// decimal digits when they give 0 to 6 (seven daily schedules); 0 for any
+// other text, so a tab is never out of range.
+int TabOf(const QString& text);
 // Decimal text with an optional sign; else the leading number as a 32-bit value.
 std::int64_t ParseInt64(const QString& text);
 // Reads up to three integers "%d:%d:%d" into hours, minutes and seconds;

@@ -76,24 +76,29 @@ bool CKivXmlDoc::AppendChild(int parentId, int childId)
     CKivXmlNode* child = GetNode(childId);
     if (!parent || !child)
         return false;
-    parent->m_children.push_back(child);
+    parent->AppendChild(child);
     return true;
 }
 
 bool CKivXmlDoc::AppendTemplateText(const QString& text, int parentId)
 {
-    if (!GetNode(parentId))
+    const int cloneId = GetNode(parentId) ? CloneNode(FindTemplateNode(QStringLiteral("#text"), text)) : -1;
+    if (cloneId <= 0) {
+        m_bPrototypeMissing = true;
         return false;
-    const int cloneId = CloneNode(FindTemplateNode(QStringLiteral("#text"), text));
-    return cloneId > 0 && AppendChild(parentId, cloneId);
+    }
+    return AppendChild(parentId, cloneId);
 }
 
 int CKivXmlDoc::CloneNode(int templateId)
 {
     const CKivXmlNode* source = templateId > 0 ? KivXmlTemplates().Find(templateId) : nullptr;
-    if (!source)
+    const CKivXmlNode* clone = source ? CloneSubtree(*source) : nullptr;
+    if (!clone) {
+        m_bPrototypeMissing = true;
         return -1;
-    return CloneSubtree(*source)->m_nId;
+    }
+    return clone->m_nId;
 }
 
 CKivXmlNode* CKivXmlDoc::CloneSubtree(const CKivXmlNode& source)
@@ -104,9 +109,17 @@ CKivXmlNode* CKivXmlDoc::CloneSubtree(const CKivXmlNode& source)
     copy->m_nValueChild = source.m_nValueChild;
     copy->m_attributes = source.m_attributes;
     CKivXmlNode* node = RegisterNode(std::move(copy));
+    if (!node)
+        return nullptr;
     node->m_children.reserve(source.m_children.size());
-    for (const CKivXmlNode* child : source.m_children)
-        node->m_children.push_back(CloneSubtree(*child));
+    for (const CKivXmlNode* child : source.m_children) {
+        CKivXmlNode* clone = CloneSubtree(*child);
+        if (!clone) {
+            DeleteNode(node->m_nId, false);
+            return nullptr;
+        }
+        node->AppendChild(clone);
+    }
     return node;
 }
 
@@ -114,20 +127,28 @@ bool CKivXmlDoc::DeleteNode(int id, bool isTemplate)
 {
     if (id <= 0)
         return false;
-    CKivXmlTemplateRegistry& templates = KivXmlTemplates();
-    CKivXmlNode* node = isTemplate ? templates.Find(id) : GetNode(id);
-    if (!node)
+    CKivXmlNode* node = isTemplate ? KivXmlTemplates().Find(id) : GetNode(id);
+    // An inner node stays: its parent still refers to it.
+    if (!node || node->m_nParents > 0)
         return false;
-    if (!node->m_bSharesChildren)
-        for (const CKivXmlNode* child : node->m_children)
-            DeleteNode(child->m_nId, isTemplate);
-    if (isTemplate) {
-        templates.RemoveName(node->m_strName, id);
-        templates.Erase(id);
-    } else {
-        m_nodes.erase(id);
-    }
+    DeleteSubtree(*node, isTemplate, true);
     return true;
+}
+
+void CKivXmlDoc::DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDeleteRoot)
+{
+    // A child goes with its last parent. A playlist that shares its children
+    // and is deleted on its own leaves them as roots.
+    for (CKivXmlNode* child : node.m_children)
+        if (--child->m_nParents == 0 && !(node.m_bSharesChildren && isDeleteRoot))
+            DeleteSubtree(*child, isTemplate, false);
+    if (isTemplate) {
+        CKivXmlTemplateRegistry& templates = KivXmlTemplates();
+        templates.RemoveName(node.m_strName, node.m_nId);
+        templates.Erase(node.m_nId);
+    } else {
+        m_nodes.erase(node.m_nId);
+    }
 }
 
 QString TrimXmlText(const QString& text, const QString& characters)

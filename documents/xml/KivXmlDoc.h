@@ -42,10 +42,10 @@ public:
     // exactly text; false, adding nothing, when there is none.
     bool AppendTemplateText(const QString& text, int parentId);
     // A deep copy of a template subtree into this document; -1 when the
-    // template registry has no such node.
+    // template registry has no such node or no ids are left.
     int CloneNode(int templateId);
-    // Destroys the subtree of id, from the template registry when isTemplate.
-    // Pass the root of a tree: a parent above id keeps its reference.
+    // Destroys the tree whose root is id, from the template registry when
+    // isTemplate. False for an inner node: its parent still refers to it.
     bool DeleteNode(int id, bool isTemplate);
     std::size_t NodeCount() const { return m_nodes.size(); }
 
@@ -69,13 +69,19 @@ public:
     // Writes the tree below rootId (a writer's root, or a loaded file's
     // document node, which writes its children), leaving out "path" elements
     // when omitPath, then deletes the tree.
-    // Fails, writing nothing, when the tree is missing or gives no element;
-    // the target is replaced only by a complete file.
+    // Fails, writing nothing, when the tree is missing or gives no element,
+    // or when a clone or template text the writer asked for was missing
+    // since the last write; the target is replaced only by a complete file.
     HRESULT WriteXML(const QString& path, int rootId, bool omitPath);
 
     std::map<int, QString> m_weekdaysByTab;
     int m_nFileRootId = -1;
     int m_nTemplateRootId = -1;
+
+protected:
+    // A writer starts a new tree: clones missing from an earlier one no
+    // longer fail the next write.
+    void StartWrite() { m_bPrototypeMissing = false; }
 
 private:
     // The elements of the loaded file by name, in document order, and how
@@ -87,6 +93,7 @@ private:
     void IndexElements(const CKivXmlNode& node);
     HRESULT Import(const CKivDomDocument& dom, bool isTemplate, int& rootId);
     CKivXmlNode* CloneSubtree(const CKivXmlNode& source);
+    void DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDeleteRoot);
     CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate);
     HRESULT ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node, bool omitPath);
     HRESULT ValidateContent(const CKivDomDocument& dom, int& code);
@@ -96,6 +103,7 @@ private:
     std::map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
     QHash<QString, TakeList> m_takeLists;
     int m_nTakeRootId = -1; // the root m_takeLists were made for
+    bool m_bPrototypeMissing = false; // a writer's tree since the last write is incomplete
 };
 
 // The text without the given characters at both ends.

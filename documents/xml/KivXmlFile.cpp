@@ -41,11 +41,6 @@ QString AttributeValue(const CKivDomNode& element, const QString& name, bool* fo
     return {};
 }
 
-int TabOf(const CKivDomNode& element)
-{
-    return ParseLeadingInt(AttributeValue(element, QStringLiteral("tab")));
-}
-
 bool NameIs(const CKivDomNode& node, QStringView name)
 {
     return node.NodeType() == KivDomNodeType::Element && EqualsIgnoringAsciiCase(node.NodeName(), name);
@@ -75,8 +70,9 @@ HRESULT GetXmlParseError(const CKivDomDocument& dom)
 
 HRESULT CKivXmlDoc::Import(const CKivDomDocument& dom, bool isTemplate, int& rootId)
 {
-    rootId = ImportDomNode(dom.DocumentNode(), isTemplate)->m_nId;
-    return S_OK;
+    const CKivXmlNode* root = ImportDomNode(dom.DocumentNode(), isTemplate);
+    rootId = root ? root->m_nId : -1;
+    return root ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CKivXmlDoc::LoadTemplate(const QByteArray& text)
@@ -118,6 +114,8 @@ CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplat
 {
     auto owned = std::make_unique<CKivXmlNode>(source.NodeName(), isTemplate);
     CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::move(owned)) : RegisterNode(std::move(owned));
+    if (!node)
+        return nullptr;
     node->m_nKind = KindOf(source.NodeType());
     node->m_strText = source.NodeValue();
     for (const auto& [name, value] : source.Attributes())
@@ -132,11 +130,15 @@ CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplat
             continue;
         }
         CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate);
+        if (!child) {
+            DeleteNode(node->m_nId, isTemplate);
+            return nullptr;
+        }
         if (!valueChildFound && CarriesValue(*child)) {
             node->m_nValueChild = static_cast<int>(node->m_children.size());
             valueChildFound = true;
         }
-        node->m_children.push_back(child);
+        node->AppendChild(child);
     }
     return node;
 }
@@ -178,7 +180,7 @@ HRESULT CKivXmlDoc::ExportDomNode(CKivDomDocument& out, const CKivDomNode& paren
 HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
 {
     CKivDomDocument out;
-    HRESULT hr = AddXmlDeclaration(out);
+    HRESULT hr = m_bPrototypeMissing ? E_FAIL : AddXmlDeclaration(out);
     if (SUCCEEDED(hr)) {
         const CKivXmlNode* root = GetNode(rootId);
         hr = root ? ExportDomNode(out, out.DocumentNode(), *root, omitPath) : E_INVALIDARG;
@@ -188,6 +190,7 @@ HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
         hr = E_INVALIDARG;
     if (SUCCEEDED(hr))
         hr = out.Save(path);
+    m_bPrototypeMissing = false;
     DeleteNode(rootId, false);
     return hr;
 }
@@ -217,7 +220,7 @@ void CKivXmlDoc::CollectWeekdays(const CKivDomDocument& dom)
     const QStringView repeat = u"repeat";
     const QStringView weekday = u"weekday";
     for (const CKivDomNode& frameSchedule : dom.GetElementsByTagName(QStringLiteral("frame_schedule"))) {
-        const int tab = TabOf(frameSchedule);
+        const int tab = TabOf(AttributeValue(frameSchedule, QStringLiteral("tab")));
         for (const CKivDomNode& child : frameSchedule.ChildNodes()) {
             if (!NameIs(child, repeat))
                 continue;
@@ -228,7 +231,7 @@ void CKivXmlDoc::CollectWeekdays(const CKivDomDocument& dom)
     }
     // A hardware control's weekdays replace those of a block with its tab.
     for (const CKivDomNode& control : dom.GetElementsByTagName(QStringLiteral("hardware_control"))) {
-        const int tab = TabOf(control);
+        const int tab = TabOf(AttributeValue(control, QStringLiteral("tab")));
         for (const CKivDomNode& day : control.ChildNodes())
             if (NameIs(day, weekday))
                 m_weekdaysByTab[tab] = day.Text();

@@ -2,6 +2,7 @@
 // One node of the system's own XML tree. Nodes are addressed by ids from one
 // counter for the whole program; a CKivXmlDoc (or, for template nodes, the
 // template registry) owns them and maps ids to nodes.
+#include <cstdint>
 #include <map>
 #include <vector>
 #include <QString>
@@ -14,7 +15,8 @@ public:
     static constexpr int KindCData = 2;
     static constexpr int KindNotWritten = 3; // left out with everything below it
 
-    // Takes the next id.
+    // Takes the next id; once the ids are used up the node gets 0, which
+    // no document or registry accepts.
     CKivXmlNode(const QString& name, bool isTemplate);
     CKivXmlNode(const CKivXmlNode&) = delete;
     CKivXmlNode& operator=(const CKivXmlNode&) = delete;
@@ -29,6 +31,8 @@ public:
 
     // The child at m_nValueChild, or null when there is none.
     CKivXmlNode* ValueChild() const;
+    // Appends child to m_children and counts this node among its parents.
+    void AppendChild(CKivXmlNode* child);
 
     bool m_bTemplate = false;
     bool m_bConsumed = false; // set by a reader that took the node
@@ -42,7 +46,11 @@ public:
     std::map<QString, QString> m_attributes; // ordered by UTF-16 code units
     std::vector<CKivXmlNode*> m_children;    // not owned
     int m_nKind = KindNotWritten;
+    int m_nParents = 0; // how many children lists hold the node; 0 for a root
 };
+
+// Tests only: sets the next node id and returns the one it replaces.
+std::int64_t KivExchangeNextXmlNodeId(std::int64_t next);
 
 // The text of the element's value child, or null when it has no children.
 QString* GetNodeValue(CKivXmlNode* element);

@@ -26,9 +26,9 @@ QString Fixture(const char* name)
 }
 
 // Ids 00000000-0000-4000-8000-000000000001, ...2, ... in the order they are made.
-void UseSequentialGuids(CKivScheduleXml& xml)
+KivGuidMaker SequentialGuids()
 {
-    xml.m_fnCreateGuid = [next = 0](QString& text) mutable {
+    return [next = 0](QString& text) mutable {
         text = QStringLiteral("00000000-0000-4000-8000-%1").arg(++next, 12, 16, QLatin1Char('0'));
     };
 }
@@ -124,7 +124,6 @@ struct BuiltSchedule {
 
         // Nothing to play and no length: left out.
         program.m_screen.m_frame.m_frameSchedules = {&morning, &weekend, &empty};
-        UseSequentialGuids(program.m_xml);
     }
 
     HRESULT Write(const QString& path)
@@ -140,7 +139,7 @@ struct BuiltSchedule {
     CKivFrameSchedule morning;
     CKivFrameSchedule weekend;
     CKivFrameSchedule empty;
-    CKivScheduleProgram program;
+    CKivScheduleProgram program{SequentialGuids()};
 };
 
 } // namespace
@@ -219,11 +218,10 @@ TEST_F(KivScheduleXmlTest, WritesAnEmptyProgramWithoutTimerOrBlocks)
     };
     for (const Case& c : {Case{"flag off", 0, true}, Case{"flag on, no timer", 1, false}}) {
         OnOffTimerInfo timer;
-        CKivScheduleProgram program;
+        CKivScheduleProgram program(SequentialGuids());
         if (c.linkTimer)
             program.m_pOnOffTimer = &timer;
         program.m_xml.m_bWritePowerSchedules = c.writeFlag;
-        UseSequentialGuids(program.m_xml);
         program.m_xml.ExchangeData(&program, CKivScheduleXml::ModeWrite);
         const QString path = Temp("empty.sch");
         ASSERT_EQ(program.m_xml.WriteXML(path, program.m_nNodeId, false), S_OK) << c.name;
@@ -530,4 +528,79 @@ TEST_F(KivScheduleXmlTest, ReadingWithoutATimerRecordPassesThePowerSchedulesOver
     EXPECT_EQ(read.Blocks().size(), 3u);
     EXPECT_EQ(read.timer.m_bUse, 0);
     read.DeleteTree();
+}
+
+TEST_F(KivScheduleXmlTest, TabsOutsideTheDailySchedulesReadAsTheFirstInTheCheckAndTheRead)
+{
+    const char* tabs[] = {"-3", "0", " 2", "7", "8", "99999", "6"};
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<program><screen><frame>";
+    for (const char* tab : tabs)
+        xml += QByteArray("<frame_schedule tab=\"") + tab + "\"><repeat type=\"day_of_week\"><weekday>" + tab +
+               "</weekday></repeat></frame_schedule>";
+    xml += "</frame></screen><hardware_control tab=\"12\"><weekday>hw</weekday></hardware_control></program>";
+    const QString path = Temp("tabs.sch");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+    CKivScheduleXml check;
+    int code = 0;
+    ASSERT_EQ(check.ValidateFile(&code, path, false), 0);
+    const std::map<int, QString> groups = {{0, QStringLiteral("hw")}, {6, QStringLiteral("6")}};
+    EXPECT_EQ(check.m_weekdaysByTab, groups);
+
+    ReadSchedule read;
+    ASSERT_EQ(read.Read(path), S_OK);
+    ASSERT_EQ(read.Blocks().size(), std::size(tabs));
+    for (std::size_t i = 0; i < std::size(tabs); ++i)
+        EXPECT_EQ(read.Blocks()[i]->m_nTab, i + 1 == std::size(tabs) ? 6 : 0) << tabs[i];
+    ASSERT_EQ(read.program.m_hwControls.size(), 1u);
+    EXPECT_EQ(read.program.m_hwControls[0]->m_nTab, 0);
+}
+
+TEST_F(KivScheduleXmlTest, AReadResetsATimerThatWasInUse)
+{
+    ReadSchedule read;
+    read.timer.m_bUse = 1;
+    read.timer.m_nOnTime = 100;
+    read.timer.m_nOffTime = 200;
+    ASSERT_EQ(read.Read(Fixture("empty.sch")), S_OK);
+    EXPECT_EQ(read.timer.m_bUse, 0);
+    EXPECT_EQ(read.timer.m_nOnTime, OnOffTimerInfo().m_nOnTime);
+    EXPECT_EQ(read.timer.m_nOffTime, OnOffTimerInfo().m_nOffTime);
+    EXPECT_EQ(read.timer.m_nNodeId, -1);
+    read.DeleteTree();
+
+    // The next save of what was read writes no power schedules.
+    read.program.m_xml.m_bWritePowerSchedules = read.timer.m_bUse;
+    read.program.m_xml.ExchangeData(&read.program, CKivScheduleXml::ModeWrite);
+    ASSERT_EQ(read.program.m_xml.WriteXML(Temp("again.sch"), read.program.m_nNodeId, false), S_OK);
+    EXPECT_EQ(ReadAll(Temp("again.sch")).find("power_on_schedule"), std::string::npos);
+}
+
+TEST_F(KivScheduleXmlTest, AWriteWithAPrototypeMissingFailsAndKeepsTheOldFile)
+{
+    const QByteArray schedule = LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512));
+    const QString path = Temp("kept.sch");
+    for (const char* t : {"SCH_FILE", "SCH_REPEAT", "SCH_CTRL_ITEM", "SCH_OFFTIMER"}) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("previous");
+        }
+        const QByteArray marker = QByteArray("T=\"") + t + "\"";
+        ASSERT_TRUE(schedule.contains(marker)) << t;
+        CKivXmlStore store;
+        ASSERT_EQ(store.LoadTemplates("<ROOT/>", QByteArray(schedule).replace(marker, "T=\"REMOVED\"")), S_OK);
+        BuiltSchedule built;
+        {
+            CKivXmlTemplatesInstall install(store.m_templates);
+            EXPECT_TRUE(FAILED(built.Write(path))) << t;
+        }
+        EXPECT_EQ(built.program.m_xml.NodeCount(), 0u) << t;
+        EXPECT_EQ(ReadAll(path), "previous") << t;
+        // With every prototype the next write of the same program is whole again.
+        EXPECT_EQ(built.Write(path), S_OK) << t;
+    }
 }

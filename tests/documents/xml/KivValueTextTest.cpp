@@ -111,14 +111,27 @@ TEST(KivValueText, GuidsAreNewLowerCaseAndThirtySixLong)
 
 TEST(KivValueText, FormatDateGivesTheLocalDate)
 {
-    const std::int64_t time = 1367928000; // 2013-05-07 12:00 UTC
-    const std::time_t t = time;
-    std::tm local{};
-    localtime_r(&t, &local);
-    const QString expected = QStringLiteral("%1.%2.%3")
-                                 .arg(local.tm_year + 1900)
-                                 .arg(local.tm_mon + 1, 2, 10, QLatin1Char('0'))
-                                 .arg(local.tm_mday, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(FormatDate(time), expected);
+    const QByteArray zone = qgetenv("TZ");
+    const std::int64_t time = 1367906400; // 2013-05-07 06:00 UTC
+    const std::pair<const char*, const char*> cases[] = {
+        {"UTC0", "2013.05.07"}, {"EAST-14", "2013.05.07"}, {"WEST+12", "2013.05.06"}};
+    for (const auto& [tz, expected] : cases) {
+        qputenv("TZ", tz);
+        tzset();
+        EXPECT_EQ(FormatDate(time), QString::fromLatin1(expected)) << tz;
+    }
     EXPECT_TRUE(FormatDate(-1).isEmpty());
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+TEST(KivValueText, TabsOutsideTheSevenDailySchedulesReadAsTheFirst)
+{
+    const std::pair<const char*, int> cases[] = {{"-3", 0}, {"0", 0}, {" 2", 0}, {"2", 2},   {"6", 6},
+                                                 {"7", 0},  {"8", 0}, {"99999", 0}, {"3x", 3}, {"", 0}};
+    for (const auto& [text, tab] : cases)
+        EXPECT_EQ(TabOf(QString::fromLatin1(text)), tab) << text;
 }

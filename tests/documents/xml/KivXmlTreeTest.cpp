@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <thread>
 #include <QFile>
@@ -239,6 +240,42 @@ TEST_F(KivXmlTreeTest, DeleteFreesASharedPlaylistChildOnceAndOrdinaryPlaylistsWh
     EXPECT_FALSE(doc.DeleteNode(frameSchedule, false));
     EXPECT_FALSE(doc.DeleteNode(-1, false));
     EXPECT_FALSE(doc.DeleteNode(0, true));
+}
+
+TEST_F(KivXmlTreeTest, AnInnerNodeIsNotDeletedAndTheRootThenDeletesItOnce)
+{
+    CKivXmlDoc doc;
+    const int program = CloneTemplate(doc, QStringLiteral("program"), QStringLiteral("SCH_PRGM"));
+    const int inner = doc.GetNode(program)->m_children[1]->m_nId;
+    const std::size_t count = doc.NodeCount();
+    EXPECT_FALSE(doc.DeleteNode(inner, false));
+    EXPECT_NE(doc.GetNode(inner), nullptr);
+    EXPECT_EQ(doc.NodeCount(), count);
+    EXPECT_TRUE(doc.DeleteNode(program, false));
+    EXPECT_EQ(doc.NodeCount(), 0u);
+}
+
+TEST_F(KivXmlTreeTest, NoIdsLeftFailsTheCloneAndTheLoadCleanly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("small.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<a><b/><c/><d/></a>");
+    file.close();
+
+    CKivXmlDoc doc;
+    const int templateId = FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON"));
+    const std::int64_t saved = KivExchangeNextXmlNodeId(std::int64_t(INT_MAX) - 2);
+    EXPECT_EQ(doc.CloneNode(templateId), -1);
+    EXPECT_LT(doc.LoadFile(path), 0);
+    EXPECT_EQ(doc.m_nFileRootId, -1);
+    EXPECT_LT(doc.LoadTemplate("<ROOT><x/><y/><z/></ROOT>"), 0);
+    EXPECT_EQ(CKivXmlNode(QStringLiteral("x"), false).m_nId, 0);
+    KivExchangeNextXmlNodeId(saved);
+    EXPECT_EQ(doc.NodeCount(), 0u);
+    EXPECT_TRUE(KivXmlTemplates().IdsByName(QStringLiteral("x")).empty());
+    EXPECT_GT(doc.CloneNode(templateId), 0);
 }
 
 TEST_F(KivXmlTreeTest, DeletingASharedPlaylistAloneKeepsItsChild)
