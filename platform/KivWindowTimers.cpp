@@ -4,26 +4,33 @@
 
 void CKivWindowTimers::SetTimer(UINT id, int milliseconds)
 {
-    m_timers[id].start(milliseconds, m_pOwner);
+    Entry& entry = m_timers[id];
+    entry.milliseconds = milliseconds;
+    entry.timer.start(milliseconds, m_pOwner);
 }
 
 void CKivWindowTimers::KillTimer(UINT id)
 {
     const auto it = m_timers.find(id);
     if (it != m_timers.end())
-        it->second.stop();
+        it->second.timer.stop();
 }
 
 bool CKivWindowTimers::IsActive(UINT id) const
 {
     const auto it = m_timers.find(id);
-    return it != m_timers.end() && it->second.isActive();
+    return it != m_timers.end() && it->second.timer.isActive();
+}
+
+int CKivWindowTimers::Interval(UINT id) const
+{
+    return IsActive(id) ? m_timers.at(id).milliseconds : 0;
 }
 
 UINT CKivWindowTimers::IdOf(const QTimerEvent* event) const
 {
-    for (const auto& [id, timer] : m_timers)
-        if (timer.isActive() && timer.timerId() == event->timerId())
+    for (const auto& [id, entry] : m_timers)
+        if (entry.timer.isActive() && entry.timer.timerId() == event->timerId())
             return id;
     return 0;
 }

@@ -16,10 +16,16 @@ public:
     void SetTimer(UINT id, int milliseconds);
     void KillTimer(UINT id);
     bool IsActive(UINT id) const;
+    // The interval of a running timer; 0 when it is not running.
+    int Interval(UINT id) const;
     // The id of one of this table's timers, else 0.
     UINT IdOf(const QTimerEvent* event) const;
 
 private:
     QObject* m_pOwner;
-    std::map<UINT, QBasicTimer> m_timers;
+    struct Entry {
+        QBasicTimer timer;
+        int milliseconds = 0;
+    };
+    std::map<UINT, Entry> m_timers;
 };

@@ -642,6 +642,112 @@ void CheckMark(QPainter& p, const QRect& r, int state)
     p.strokePath(tick, RoundPen(Qt::white, 2.2));
 }
 
+void ScrollTrack(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF groove = QRectF(r).adjusted(2.5, 0.5, -2.5, -0.5);
+    FillRounded(p, groove, groove.width() / 2, kMist, QColor(220, 226, 234));
+}
+
+void ScrollThumb(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF thumb = QRectF(r).adjusted(1.5, 0.5, -1.5, -0.5);
+    const QColor fill = state ? kAccent : QColor(176, 186, 199);
+    FillRounded(p, thumb, thumb.width() / 2, fill, fill.darker(112));
+}
+
+void ListFrame(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    FillRounded(p, box, 4, QColor(Qt::white), QColor(164, 176, 190));
+}
+
+void ListSelection(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar = QRectF(r).adjusted(0.5, 1.5, -0.5, -1.5);
+    FillRounded(p, bar, 4, kAccentPale, kAccentLight);
+}
+
+namespace {
+
+// The field's outline: open at the right, where the arrow closes it.
+QRectF FieldBox(const QRect& r)
+{
+    return QRectF(r).adjusted(0.5, 0.5, 8, -0.5);
+}
+
+} // namespace
+
+void ComboField(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.setClipRect(r);
+    FillRounded(p, FieldBox(r), 4, QColor(Qt::white), QColor(170, 180, 193));
+    p.restore();
+}
+
+void ComboArrow(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor back = state == 2 ? kAccentPale : (state == 1 ? QColor(240, 246, 253) : QColor(Qt::white));
+    const QColor border = state ? kAccentLight : QColor(170, 180, 193);
+    p.save();
+    p.setClipRect(r);
+    FillRounded(p, QRectF(r).adjusted(-8, 0.5, -0.5, -0.5), 4, back, border);
+    p.restore();
+    p.setPen(QPen(QColor(214, 220, 228), 1));
+    p.drawLine(QPointF(r.left() + 0.5, r.top() + 5), QPointF(r.left() + 0.5, r.bottom() - 4));
+    const QPointF c = QRectF(r).center() + QPointF(0.5, 0);
+    const double flip = state == 2 ? -1 : 1;
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-4, -2 * flip));
+    chevron.lineTo(c + QPointF(0, 2 * flip));
+    chevron.lineTo(c + QPointF(4, -2 * flip));
+    p.strokePath(chevron, RoundPen(state ? kAccent : kInk, 1.6));
+}
+
+namespace {
+
+QColor SplitFill(int state)
+{
+    static const QColor fills[] = {QColor(24, 104, 192), QColor(44, 126, 214), QColor(12, 70, 140)};
+    return fills[std::clamp(state, 0, 2)];
+}
+
+} // namespace
+
+void SplitButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.setClipRect(r);
+    FillRounded(p, QRectF(r).adjusted(0.5, 0.5, 8, -0.5), 5, SplitFill(state), Alpha(Qt::white, 90));
+    p.restore();
+}
+
+void SplitArrow(QPainter& p, const QRect& r, int state)
+{
+    // The button shows 31 of the picture's columns; the rest stays empty.
+    const QRect shown(r.left(), r.top(), std::min(r.width(), 31), r.height());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.save();
+    p.setClipRect(shown);
+    FillRounded(p, QRectF(shown).adjusted(-8, 0.5, -0.5, -0.5), 5, SplitFill(state), Alpha(Qt::white, 90));
+    p.restore();
+    p.setPen(QPen(Alpha(Qt::white, 110), 1));
+    p.drawLine(QPointF(shown.left() + 0.5, shown.top() + 8), QPointF(shown.left() + 0.5, shown.bottom() - 7));
+    const QPointF c = QRectF(shown).center() + QPointF(0.5, 0.5);
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-4.5, -2.2));
+    chevron.lineTo(c + QPointF(0, 2.3));
+    chevron.lineTo(c + QPointF(4.5, -2.2));
+    p.strokePath(chevron, RoundPen(Qt::white, 1.8));
+}
+
 void FrameShadow(QPainter& p, const QRect& r, int)
 {
     constexpr int kReach = 23;

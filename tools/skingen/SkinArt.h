@@ -37,6 +37,24 @@ void MessageFrame(QPainter& p, const QRect& r, int state);
 void RadioMark(QPainter& p, const QRect& r, int state);
 void CheckMark(QPainter& p, const QRect& r, int state);
 
+// Scroll bar track and thumb (state 0 normal, 1 hot), drawn vertically (cut into ends and middles).
+void ScrollTrack(QPainter& p, const QRect& r, int state);
+void ScrollThumb(QPainter& p, const QRect& r, int state);
+
+// Drop-down list: the frame of the pop-up (cut into corners and edges) and the bar behind the selected row.
+void ListFrame(QPainter& p, const QRect& r, int state);
+void ListSelection(QPainter& p, const QRect& r, int state);
+
+// Combo box: the field (cut into a left cap and a middle) and the arrow at its
+// right end (state 0 normal, 1 hover, 2 open).
+void ComboField(QPainter& p, const QRect& r, int state);
+void ComboArrow(QPainter& p, const QRect& r, int state);
+
+// Split command buttons on the blue step band: the main button (cut into a
+// left cap and a middle) and the arrow beside it; state 0 normal, 1 hover, 2 pressed.
+void SplitButton(QPainter& p, const QRect& r, int state);
+void SplitArrow(QPainter& p, const QRect& r, int state);
+
 // The main frame's soft shadow, the frame 23 pixels in from every side (cut into pieces).
 void FrameShadow(QPainter& p, const QRect& r, int state);
 

@@ -29,12 +29,14 @@ SkinRow RightCap(int id, int w, int h, int sampleWidth, SkinArtFn art, int state
 }
 
 // A w x h piece at (x, y) of a sample.
-SkinRow Piece(int id, int w, int h, QSize sample, int x, int y, SkinArtFn art)
+SkinRow Piece(int id, int w, int h, QSize sample, int x, int y, SkinArtFn art, int state = 0)
 {
-    return {id, QSize(w, h), 1, art, 0, sample, QPoint(x, y)};
+    return {id, QSize(w, h), 1, art, state, sample, QPoint(x, y)};
 }
 
 const QSize kShadow(1070, 784); // the 1024 x 738 frame and 23 pixels on every side
+const QSize kScrollSample(10, 40);
+const QSize kListFrame(40, 40);
 
 std::vector<SkinRow> MakeTable()
 {
@@ -99,6 +101,49 @@ std::vector<SkinRow> MakeTable()
         Whole(193, 21, 21, RadioMark, 1),
         Whole(7004, 21, 21, CheckMark, 0),
         Whole(7005, 21, 21, CheckMark, 1),
+        // Scroll bars, drawn vertical: track ends and middle, thumb caps and middle (normal, hot).
+        Piece(8003, 10, 5, kScrollSample, 0, 0, ScrollTrack),
+        Piece(8004, 10, 4, kScrollSample, 0, 18, ScrollTrack),
+        Piece(8005, 10, 5, kScrollSample, 0, 35, ScrollTrack),
+        Piece(8001, 10, 5, kScrollSample, 0, 0, ScrollThumb, 0),
+        Piece(8000, 10, 4, kScrollSample, 0, 18, ScrollThumb, 0),
+        Piece(8002, 10, 5, kScrollSample, 0, 35, ScrollThumb, 0),
+        Piece(7998, 10, 5, kScrollSample, 0, 0, ScrollThumb, 1),
+        Piece(7997, 10, 4, kScrollSample, 0, 18, ScrollThumb, 1),
+        Piece(7999, 10, 5, kScrollSample, 0, 35, ScrollThumb, 1),
+        // Drop-down list frame: top (left, middle, right), bottom, left and right edges; selected row bar.
+        Piece(325, 10, 10, kListFrame, 0, 0, ListFrame),
+        Piece(326, 10, 10, kListFrame, 15, 0, ListFrame),
+        Piece(327, 10, 10, kListFrame, 30, 0, ListFrame),
+        Piece(328, 10, 10, kListFrame, 0, 30, ListFrame),
+        Piece(329, 10, 10, kListFrame, 15, 30, ListFrame),
+        Piece(330, 10, 10, kListFrame, 30, 30, ListFrame),
+        Piece(331, 10, 10, kListFrame, 0, 15, ListFrame),
+        Piece(332, 10, 10, kListFrame, 30, 15, ListFrame),
+        LeftCap(333, 10, 28, 120, ListSelection),
+        Middle(334, 4, 28, 120, ListSelection),
+        RightCap(335, 10, 28, 120, ListSelection),
+        // Combo box field (left cap, middle) and arrow: normal, open, hover; 28 high, small 23 high.
+        LeftCap(159, 9, 28, 120, ComboField),
+        Middle(161, 9, 28, 120, ComboField),
+        LeftCap(251, 7, 23, 120, ComboField),
+        Middle(252, 7, 23, 120, ComboField),
+        Whole(234, 23, 28, ComboArrow, 0),
+        Whole(233, 23, 28, ComboArrow, 2),
+        Whole(232, 23, 28, ComboArrow, 1),
+        Whole(8043, 23, 23, ComboArrow, 0),
+        Whole(8044, 23, 23, ComboArrow, 2),
+        Whole(8045, 23, 23, ComboArrow, 1),
+        // Split command buttons, 39 high: main button (left cap, middle) normal, pressed, hover; arrow.
+        LeftCap(1585, 12, 39, 120, SplitButton, 0),
+        Middle(1645, 12, 39, 120, SplitButton, 0),
+        LeftCap(1649, 12, 39, 120, SplitButton, 2),
+        Middle(1647, 12, 39, 120, SplitButton, 2),
+        LeftCap(1587, 12, 39, 120, SplitButton, 1),
+        Middle(1648, 12, 39, 120, SplitButton, 1),
+        Whole(1582, 37, 39, SplitArrow, 0),
+        Whole(1583, 37, 39, SplitArrow, 1),
+        Whole(1584, 37, 39, SplitArrow, 2),
         // The main frame's shadow.
         Piece(8057, 23, 23, kShadow, 0, 0, FrameShadow),
         Piece(8058, 37, 23, kShadow, 23, 0, FrameShadow),
