@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include "documents/richtext/KivRichDrawText.h"
+
+namespace {
+
+QString Font(const char* body, int size = 35, const char* color = "#000000")
+{
+    return QStringLiteral("<font face=\"liberation sans\" color=\"%1\" size=\"%2\">%3</font>")
+        .arg(QString::fromLatin1(color))
+        .arg(size)
+        .arg(QString::fromUtf8(body));
+}
+
+int NaturalHeight(const QString& markup, int width, float dpiScale = 1.0f)
+{
+    KivRichDrawText text(dpiScale);
+    text.SetMarkupText(markup);
+    RECT rect{10, 20, 10 + width, 20};
+    text.GetNaturalSize(rect);
+    EXPECT_LE(rect.right - rect.left, width);
+    return rect.bottom - rect.top;
+}
+
+QImage Render(const QString& markup, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    KivRichDrawText::SetImageDpi(image, 1.0f);
+    KivRichDrawText text(1.0f);
+    text.SetMarkupText(markup);
+    QPainter painter(&image);
+    text.Draw(&painter, QRectF(0, 0, size.width(), size.height()));
+    return image;
+}
+
+// The sum of the alpha of every pixel.
+qint64 Ink(const QImage& image)
+{
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y));
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(KivRichDrawText, ComposeAlphaPixel)
+{
+    struct Case {
+        quint32 onWhite, onBlack, expected;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, 0xFF000000, 0},                   // background
+        {0xFFFFFFFF, 0xFF000001, 0},                   // background, a stray blue bit
+        {0xFFFF8040, 0xFF001020, 0},                   // red fully transparent
+        {0xFF808080, 0xFF404040, 0xBE555555},          // grey text edge
+        {0xFF000000, 0xFF000000, 0xFF000000},          // opaque black
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},          // opaque white
+        {0xFFFF0000, 0xFFFF0000, 0xFFFF0000},          // opaque red
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KivRichDrawText::ComposeAlphaPixel(c.onWhite, c.onBlack), c.expected) << std::hex << c.onWhite;
+}
+
+TEST(KivRichDrawText, NaturalSize)
+{
+    const int one = NaturalHeight(Font("Sale"), 400);
+    EXPECT_GT(one, 35);
+    EXPECT_GT(NaturalHeight(Font("Sale\rSale\rSale"), 400), 2 * one);
+    // Narrower wraps into more lines, never fewer.
+    const QString words = Font("one two three four five six");
+    EXPECT_GT(NaturalHeight(words, 120), NaturalHeight(words, 800));
+    EXPECT_GE(NaturalHeight(words, 799), NaturalHeight(words, 800));
+    // The size in pixels does not depend on the screen's resolution.
+    EXPECT_EQ(NaturalHeight(Font("Sale"), 400, 0.5f), one);
+    EXPECT_EQ(NaturalHeight(Font("Sale"), 400, 1.5f), one);
+    // No width to lay out in: no height.
+    EXPECT_EQ(NaturalHeight(Font("Sale"), 0), 0);
+}
+
+TEST(KivRichDrawText, DrawsOnlyWhereTheTextIs)
+{
+    const QImage image = Render(Font("\u2588", 200, "#ff0000"), QSize(300, 300));
+    EXPECT_EQ(image.pixel(299, 299), 0u);
+    EXPECT_EQ(image.pixel(299, 0), 0u);
+    // The middle of a full block is the text colour at full opacity.
+    int solid = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 300; ++x)
+            solid += image.pixel(x, y) == 0xFFFF0000u;
+    }
+    EXPECT_GT(solid, 100 * 100);
+}
+
+TEST(KivRichDrawText, ClosingTagEndsBold)
+{
+    const QSize size(600, 100);
+    const qint64 bold = Ink(Render(Font("<b>Sale</b>"), size));
+    const qint64 plain = Ink(Render(Font("Sale"), size));
+    ASSERT_GT(bold, plain * 11 / 10);
+    const qint64 second = Ink(Render(Font("<b>Sale</b> Sale"), size)) - bold;
+    EXPECT_NEAR(double(second), double(plain), plain * 0.03);
+}
+
+TEST(KivRichDrawText, DrawWithoutPainterOrAreaDoesNothing)
+{
+    KivRichDrawText text(1.0f);
+    text.SetMarkupText(Font("x"));
+    text.Draw(nullptr, QRectF(0, 0, 10, 10));
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    text.Draw(&painter, QRectF(0, 0, 0.9, 4));
+    painter.end();
+    EXPECT_EQ(Ink(image), 0);
+}
