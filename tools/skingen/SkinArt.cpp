@@ -863,4 +863,68 @@ void TvIcon(QPainter& p, const QRect& r, int)
     p.drawPath(sheen);
 }
 
+void Tab(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    struct Look {
+        QColor top, bottom, border;
+    };
+    static const Look looks[] = {
+        {QColor(224, 229, 235), QColor(213, 219, 226), QColor(196, 203, 212)},
+        {QColor(244, 248, 252), QColor(230, 238, 247), QColor(150, 182, 222)},
+        {QColor(255, 255, 255), QColor(255, 255, 255), QColor(196, 203, 212)},
+    };
+    const Look& look = looks[std::clamp(state, 0, 2)];
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, 0);
+    const double radius = 6;
+    QPainterPath shape;
+    shape.moveTo(box.bottomLeft());
+    shape.lineTo(box.left(), box.top() + radius);
+    shape.quadTo(box.topLeft(), QPointF(box.left() + radius, box.top()));
+    shape.lineTo(box.right() - radius, box.top());
+    shape.quadTo(box.topRight(), QPointF(box.right(), box.top() + radius));
+    shape.lineTo(box.bottomRight());
+    p.fillPath(shape, Vertical(box, look.top, look.bottom));
+    p.strokePath(shape, QPen(look.border, 1.0));
+    if (state == 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(box.left() + 3, box.top() + 1, box.width() - 6, 3), 1.5, 1.5);
+    }
+}
+
+void DeleteButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(160, 170, 182), QColor(214, 66, 54), QColor(172, 44, 36)};
+    const QPointF c = QRectF(r).center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(backs[std::clamp(state, 0, 2)]);
+    p.drawEllipse(c, r.width() / 2.0 - 0.5, r.height() / 2.0 - 0.5);
+    p.setPen(RoundPen(Qt::white, 1.6));
+    const double arm = r.width() * 0.18;
+    p.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
+    p.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+}
+
+void AddTab(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = state ? kAccentLight : kAccent;
+    const QPointF c = QRectF(r).center() + QPointF(0, 1);
+    const double radius = std::min(r.width(), r.height()) * 0.3;
+    p.setPen(QPen(colour, 1.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, radius, radius);
+    p.setPen(RoundPen(colour, 2));
+    p.drawLine(c + QPointF(-radius * 0.5, 0), c + QPointF(radius * 0.5, 0));
+    p.drawLine(c + QPointF(0, -radius * 0.5), c + QPointF(0, radius * 0.5));
+}
+
+void TabStripOverlay(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 2), Vertical(QRectF(r.left(), r.bottom() - 2, 1, 2),
+                                                                       Alpha(kLine, 90), Alpha(kLine, 255)));
+}
+
 } // namespace SkinArt

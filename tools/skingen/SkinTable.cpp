@@ -170,6 +170,21 @@ std::vector<SkinRow> MakeTable()
         Whole(8010, 128, 96, HdmiIcon),
         Whole(8008, 128, 96, DisplayPortIcon),
         Whole(8012, 128, 96, TvIcon),
+        // Tab strips: publish tabs 260 x 36 and daily-schedule tabs 140 x 33
+        // (normal, hover, selected), the tabs' delete button 15 x 15 (normal,
+        // selected, over), the add tab's sign and its spare, the strip's overlay.
+        Whole(1607, 260, 36, Tab, 0),
+        Whole(1654, 260, 36, Tab, 1),
+        Whole(1608, 260, 36, Tab, 2),
+        Whole(1880, 140, 33, Tab, 0),
+        Whole(1882, 140, 33, Tab, 1),
+        Whole(1881, 140, 33, Tab, 2),
+        Whole(322, 15, 15, DeleteButton, 0),
+        Whole(341, 15, 15, DeleteButton, 2),
+        Whole(340, 15, 15, DeleteButton, 1),
+        Whole(1908, 32, 33, AddTab, 0),
+        Whole(1909, 32, 33, AddTab, 1),
+        Whole(1917, 1020, 33, TabStripOverlay),
     };
 }
 
