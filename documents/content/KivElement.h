@@ -43,6 +43,7 @@ public:
     QString GetTypeId() const { return m_strTypeId; }
     void SetTypeId(const QString& typeId) { m_strTypeId = typeId; }
     QString GetDisplayName() const { return m_strDisplayName; }
+    void SetDisplayName(const QString& name) { m_strDisplayName = name; }
     std::int64_t GetDuration() const { return m_nDuration; }
 
     const RECT& GetRect() const { return m_rect; }
@@ -93,4 +94,10 @@ public:
     void UpdatePreview(bool force) override;
 
     int m_nSourceType = 18; // the display's input-source code
+    // The tuner settings that the file carries for the display.
+    int m_nAirCable = 0;
+    int m_nAnalogDigital = 0;
+    int m_bSound = 0;
+    int m_nChannel = 0;
+    int m_nMinorChannel = 0;
 };

@@ -137,6 +137,7 @@ void CKivXImage::CopyImageFrom(const CKivElement* other)
         m_rcClip = picture->m_rcClip;
         m_nOrginalWidth = picture->m_nOrginalWidth;
         m_nOriginalHeight = picture->m_nOriginalHeight;
+        m_nInterval = picture->m_nInterval;
         m_fRotation = picture->m_fRotation;
         UpdateRotateFlipType();
         SetFile(picture->GetFilePath(), 0, true);

@@ -49,6 +49,7 @@ private:
 public:
     int m_nOrginalWidth = 0;   // size of the rotated picture
     int m_nOriginalHeight = 0;
+    std::int64_t m_nInterval = 0; // seconds, carried for the display
 
 private:
     float m_fRotation = 0.0f;
