@@ -3,10 +3,8 @@
 // built-in English table behind it.
 #include <QHash>
 #include <QString>
+#include "platform/KivLocale.h"
 
-// The language id: the low 16 bits of the HKEY_CLASSES_ROOT Locale value
-// when it can be read, else the primary language of the user's locale.
-int KivLanguageId();
 // The language file for the language id ("Language_English.xml" by default).
 QString GetLanguageFileName();
 QString LanguageFileNameForId(int languageId);

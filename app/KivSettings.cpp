@@ -1,6 +1,5 @@
 #include "KivSettings.h"
 
-#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,15 +11,6 @@ namespace {
 
 constexpr int kStringBufferBytes = 1040; // 519 characters and the terminating zero
 constexpr int kIconBufferBytes = 520;
-
-bool ReadDword(KivHive hive, const QString& name, DWORD* value)
-{
-    const auto bytes = KivRegistry::ReadValueBytes(hive, QString::fromLatin1(kSettingsKey), name);
-    if (!bytes || bytes->size() > 4 || !value)
-        return false;
-    std::memcpy(value, bytes->constData(), bytes->size());
-    return true;
-}
 
 // A shared-mime-info package so that file managers know .lfd files and their icon.
 bool WriteLfdMimePackage(const QString& iconPath)
@@ -56,12 +46,12 @@ bool WriteLfdMimePackage(const QString& iconPath)
 
 bool ReadRegistryDword(const QString& name, DWORD* value)
 {
-    return ReadDword(KivHive::CurrentUser, name, value);
+    return KivRegistry::ReadDword(KivHive::CurrentUser, QString::fromLatin1(kSettingsKey), name, value);
 }
 
 bool ReadClassesRootDword(const QString& name, DWORD* value)
 {
-    return ReadDword(KivHive::ClassesRoot, name, value);
+    return KivRegistry::ReadDword(KivHive::ClassesRoot, QString::fromLatin1(kSettingsKey), name, value);
 }
 
 bool WriteRegistryDword(const QString& name, DWORD value)

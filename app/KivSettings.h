@@ -2,7 +2,7 @@
 // The program's settings under Software\Corvanta (the registry of the
 // original, kept in the settings store of the platform layer).
 #include <QString>
-#include "platform/KivTypes.h"
+#include "platform/KivRegistry.h"
 
 bool ReadRegistryDword(const QString& name, DWORD* value);
 bool ReadClassesRootDword(const QString& name, DWORD* value);
@@ -12,5 +12,3 @@ bool ReadSettingString(const QString& name, QString& text);
 bool WriteSettingString(const QString& name, const QString& text);
 // Registers the icon of .lfd files; failures are silent.
 void RegisterLfdFileIcon(const QString& iconPath);
-
-inline constexpr const char* kSettingsKey = "Software\\Corvanta";

@@ -1,7 +1,8 @@
 #include "KivFont.h"
 
 #include <algorithm>
-#include "app/KivLanguage.h"
+#include <QStringList>
+#include "platform/KivLocale.h"
 
 namespace {
 

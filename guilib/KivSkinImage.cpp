@@ -1,9 +1,12 @@
 #include "KivSkinImage.h"
 
 #include <algorithm>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegion>
+#include "platform/KivReadFile.h"
 #include "platform/KivResources.h"
 
 namespace {
@@ -14,13 +17,20 @@ QImage OpaqueCopy(const QImage& source, const QRect& area)
     return source.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-// Empties image and reads the file; null for an empty path (image kept) or a file that cannot be read.
+// Empties image and reads the file; null for an empty path (image kept) or a
+// file that cannot be read. Only regular files are read.
 QImage ReadReplacing(CKivSkinImage& image, const QString& path)
 {
     if (path.isEmpty())
         return {};
     image.DeleteImage();
-    QImageReader reader(path);
+    CKivReadFile file;
+    QByteArray bytes;
+    if (file.Open(path) != CKivReadFile::OpenResult::Opened || !file.ReadAll(bytes))
+        return {};
+    file.Close();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
     return reader.read();
 }
 

@@ -69,6 +69,20 @@ std::int64_t CKivReadFile::Read(void* buffer, std::int64_t size)
     }
 }
 
+bool CKivReadFile::ReadAll(QByteArray& bytes)
+{
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const std::int64_t count = Read(chunk, sizeof chunk);
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        bytes.append(chunk, count);
+    }
+}
+
 void CKivReadFile::Close()
 {
     if (m_fd >= 0) {

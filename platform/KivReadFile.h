@@ -5,6 +5,7 @@
 // sharing violation does elsewhere: the open fails with Locked and may be
 // tried again. Errors are errno values.
 #include <cstdint>
+#include <QByteArray>
 #include <QString>
 
 class CKivReadFile {
@@ -22,6 +23,8 @@ public:
     std::int64_t Size();
     // Up to size bytes; 0 at the end of the file, -1 on failure.
     std::int64_t Read(void* buffer, std::int64_t size);
+    // The rest of the file; false on a read failure.
+    bool ReadAll(QByteArray& bytes);
     void Close();
 
 private:

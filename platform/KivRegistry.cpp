@@ -1,5 +1,6 @@
 #include "KivRegistry.h"
 
+#include <cstring>
 #include <mutex>
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +80,15 @@ std::optional<QByteArray> ReadValueBytes(KivHive hive, const QString& key, const
     QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     bytes.append(2, '\0');
     return bytes;
+}
+
+bool ReadDword(KivHive hive, const QString& key, const QString& name, DWORD* value)
+{
+    const auto bytes = ReadValueBytes(hive, key, name);
+    if (!bytes || bytes->size() > 4 || !value)
+        return false;
+    std::memcpy(value, bytes->constData(), bytes->size());
+    return true;
 }
 
 bool WriteDword(KivHive hive, const QString& key, const QString& name, DWORD value)

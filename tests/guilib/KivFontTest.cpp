@@ -4,7 +4,6 @@
 #include <QFontInfo>
 #include <QLocale>
 #include "KivTestEnv.h"
-#include "app/KivSettings.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
 #include "platform/KivRegistry.h"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <sys/stat.h>
 #include "GuiTestImages.h"
 #include "KivTestEnv.h"
 #include "guilib/KivMemDC.h"
@@ -209,7 +211,11 @@ TEST(SkinImage, AMissingOrUnreadableFileLeavesNoPicture)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
     junk.close();
-    for (const QString& path : {KivTestEnv::Home() + "/none.jpg", junk.fileName()}) {
+    // A named pipe nobody writes to would block a reader that opens it.
+    const QString pipe = KivTestEnv::Home() + "/pipe.png";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir(KivTestEnv::Home()).mkdir("folder.png");
+    for (const QString& path : {KivTestEnv::Home() + "/none.jpg", junk.fileName(), pipe, KivTestEnv::Home() + "/folder.png"}) {
         for (bool thumbnail : {true, false}) {
             CKivSkinImage image;
             ASSERT_EQ(image.LoadResImage(kBandSkin), 1);
