@@ -23,6 +23,8 @@ void RunIn(QObject* context, const std::function<void()>& fn)
 
 } // namespace
 
+CKivMessageTarget::~CKivMessageTarget() = default;
+
 bool PostMessage(QObject* target, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (!target || !AsTarget(target))

@@ -11,7 +11,7 @@
 
 class CKivMessageTarget {
 public:
-    virtual ~CKivMessageTarget() = default;
+    virtual ~CKivMessageTarget();
     virtual LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
 };
 

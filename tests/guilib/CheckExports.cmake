@@ -1,5 +1,5 @@
 # Fails unless every name LIBRARY exports belongs to one of its own classes
-# (CKiv...), with their vtables, type information and thunks.
+# (CKiv..., VWAgentEx), with their vtables, type information and thunks.
 execute_process(COMMAND nm -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR symbols STREQUAL "")
   message(FATAL_ERROR "nm could not list ${LIBRARY}")
@@ -11,7 +11,7 @@ foreach(line IN LISTS lines)
   if(name STREQUAL "")
     continue()
   endif()
-  if(NOT name MATCHES "^(((vtable|typeinfo|typeinfo name|VTT) for|(non-)?virtual thunk to) )?CKiv")
+  if(NOT name MATCHES "^(((vtable|typeinfo|typeinfo name|VTT) for|(non-)?virtual thunk to) )?(CKiv|VWAgentEx)")
     string(APPEND foreign "\n  ${name}")
   endif()
 endforeach()
