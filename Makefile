@@ -23,6 +23,10 @@ test: deps $(TEST_DIR)/build.ninja
 build: deps $(REL_DIR)/build.ninja
 	cmake --build $(REL_DIR) -j $(JOBS)
 
+# The program from the build tree (its data files sit beside it there).
+run: build
+	$(REL_DIR)/bin/kivstudio
+
 bench: build
 	@for b in $(REL_DIR)/bench/*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \

@@ -14,7 +14,15 @@
 #include "platform/KivScopedInstall.h"
 
 class QWidget;
-class CKivGalleryItem;
+
+// One template of the gallery, made by the thumbnail scan.
+struct CKivGalleryItem {
+    QImage m_thumbnail; // 322 x 181
+    QString m_strPath;
+    QString m_strCaption; // the file name in lower case
+    int m_nWidth = 0; // the content's display size
+    int m_nHeight = 0;
+};
 
 // One file of the folder that the schedule screens' media browser shows.
 struct MediaFolderItem {
@@ -48,7 +56,7 @@ public:
         m_font17, m_font17Bold, m_font11, m_font18Bold, m_font10, m_font11Gulim;
 
     // Gallery entries of the thumbnail scan; every access holds m_galleryLock.
-    std::vector<CKivGalleryItem*> m_galleryItems;
+    std::vector<std::unique_ptr<CKivGalleryItem>> m_galleryItems;
     std::mutex m_galleryLock;
     int m_nSelectedTemplate = -1; // selected gallery entry, -1 when none
 

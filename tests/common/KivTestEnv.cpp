@@ -1,6 +1,7 @@
 #include "KivTestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace KivTestEnv {
@@ -15,6 +16,9 @@ void ResetHome()
     QDir home(Home());
     home.removeRecursively();
     QDir().mkpath(Home());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString DataPath(const QString& name)

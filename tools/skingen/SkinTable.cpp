@@ -51,6 +51,9 @@ std::vector<SkinRow> MakeTable()
         Whole(138, 223, 170, StepPicture, 3),
         Whole(1604, 26, 20, StepArrow),
         Whole(8056, 20, 20, Logo),
+        // The program's icons, big and small.
+        Whole(324, 48, 48, Logo),
+        Whole(128, 16, 16, Logo),
         Whole(133, 6, 6, Bullet),
         // Notice bubble under the help button (caption bar 63 high).
         LeftCap(1921, 10, 63, 126, NoticeBubble),

@@ -1,0 +1,422 @@
+#include "KivMainWnd.h"
+
+#include <mutex>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+#include "KivAppState.h"
+#include "KivHomeLayout.h"
+#include "KivLanguage.h"
+#include "KivResourceBitmap.h"
+#include "controls/KivMessageBox.h"
+#include "guilib/KivFont.h"
+#include "guilib/KivLabelPainter.h"
+#include "guilib/KivSkinPainter.h"
+#include "guilib/KivWndPainter.h"
+#include "platform/KivControlId.h"
+#include "publish/KivExport.h"
+#include "screens/schedule/KivSchedule.h"
+#include "screens/template/KivEditTemplate.h"
+#include "screens/template/KivSelectTemplate.h"
+#include "screens/template/KivTemplate.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCaptionGrey = RGB(131, 134, 138);
+constexpr COLORREF kBodyText = RGB(39, 39, 39);
+constexpr COLORREF kDisabledText = RGB(172, 168, 153);
+
+struct SharedFont {
+    QFont CKivAppState::*member;
+    int size;
+    int weight;
+};
+
+// In the order the fonts are made; 12-pixel fonts grow to 14 with the Thai file.
+const SharedFont kSharedFonts[] = {
+    {&CKivAppState::m_font48Bold, 48, 700}, {&CKivAppState::m_font20Bold, 20, 700},
+    {&CKivAppState::m_font12Bold, 12, 700}, {&CKivAppState::m_font12, 12, 400},
+    {&CKivAppState::m_font14Bold, 14, 700}, {&CKivAppState::m_font14, 14, 400},
+    {&CKivAppState::m_font16Bold, 16, 700}, {&CKivAppState::m_font16, 16, 400},
+    {&CKivAppState::m_font17Bold, 17, 700}, {&CKivAppState::m_font17, 17, 400},
+    {&CKivAppState::m_font11, 11, 400},     {&CKivAppState::m_font18Bold, 18, 700},
+    {&CKivAppState::m_font10, 10, 400},
+};
+
+QFont FontFrom(const QFont& base, const QString& face, int size, int weight)
+{
+    QFont font;
+    CKivFont::GetKivFont(font, size, face, weight, CKivFont::ClearTypeNaturalQuality, true);
+    font.setItalic(base.italic());
+    font.setStyleHint(base.styleHint(), base.styleStrategy());
+    return font;
+}
+
+int TextWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+} // namespace
+
+CKivMainWnd::CKivMainWnd(CKivAppState& state)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state)
+{
+    setObjectName(QStringLiteral("KivStudio"));
+    m_strTitle = GetLangString(m_state.m_pLanguage.get(), 4001) + GetLangString(m_state.m_pLanguage.get(), 4002);
+    setWindowTitle(m_strTitle);
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(LoadPngResource(324)));
+    icon.addPixmap(QPixmap::fromImage(LoadPngResource(128)));
+    setWindowIcon(icon);
+
+    m_pLabel = std::make_unique<CKivLabelPainter>(133, QPoint(0, 0), QPoint(7, 0), 100, 40);
+    m_pLabel->SetTextColor(RGB(247, 247, 247), kDisabledText);
+    CreateSharedFonts(m_state, m_pLabel->GetNormalFont(), GetLanguageFileName());
+
+    m_pStepArrow = std::make_unique<CKivSkinPainter>(1604, 1);
+    m_pSelectPicture = std::make_unique<CKivSkinPainter>(1617, 1);
+    m_pCustomizePicture = std::make_unique<CKivSkinPainter>(1618, 1);
+    m_pSchedulePicture = std::make_unique<CKivSkinPainter>(137, 1);
+    m_pPublishPicture = std::make_unique<CKivSkinPainter>(138, 1);
+    m_pLogo = std::make_unique<CKivSkinPainter>(8056, 1);
+    m_pHomeBand = std::make_unique<CKivWndPainter>(0, 0, 1619, CKivWndPainter::CaptionBar);
+    m_pStepBand = std::make_unique<CKivWndPainter>(0, 0, 158, CKivWndPainter::CaptionBar);
+    m_pPanel = std::make_unique<CKivWndPainter>(0, 0, 7012, CKivWndPainter::CaptionBar);
+    m_pNotice = std::make_unique<CKivWndPainter>(1921, 1923, 1922, CKivWndPainter::CaptionBar);
+
+    CreateStepWindows();
+    StartThumbnailScan();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setCursor(Qt::ArrowCursor);
+}
+
+CKivMainWnd::~CKivMainWnd()
+{
+    StopThumbnailScan();
+    m_pTemplateWnd.reset();
+    m_state.m_pTemplateWnd = nullptr;
+    m_pScheduleWnd.reset();
+    m_state.m_pScheduleWnd = nullptr;
+    m_pExportWnd.reset();
+    m_state.m_pExportWnd = nullptr;
+    ClearGalleryItems();
+}
+
+void CKivMainWnd::CreateSharedFonts(CKivAppState& state, const QFont& base, const QString& languageFile)
+{
+    const QString face = LanguageFileFace(languageFile);
+    const bool thai = IsThaiLanguageFile(languageFile);
+    for (const SharedFont& shared : kSharedFonts) {
+        const int size = thai && shared.size == 12 ? 14 : shared.size;
+        state.*shared.member = FontFrom(base, face, size, shared.weight);
+    }
+    state.m_font11Gulim = FontFrom(base, QStringLiteral("Gulim"), 11, 400);
+}
+
+void CKivMainWnd::CreateStepWindows()
+{
+    const QRect area(0, kBandHeight, kWidth, kHeight - kBandHeight);
+    m_pTemplateWnd = std::make_unique<CKivTemplate>(this, *this, m_state);
+    m_state.m_pTemplateWnd = m_pTemplateWnd.get();
+    m_pScheduleWnd = std::make_unique<CKivSchedule>(this, *this);
+    m_state.m_pScheduleWnd = m_pScheduleWnd.get();
+    m_pExportWnd = std::make_unique<CKivExport>(this, *this);
+    m_state.m_pExportWnd = m_pExportWnd.get();
+    for (QWidget* step : {static_cast<QWidget*>(m_pTemplateWnd.get()), static_cast<QWidget*>(m_pScheduleWnd.get()),
+                          static_cast<QWidget*>(m_pExportWnd.get())}) {
+        step->setGeometry(area);
+        step->hide();
+    }
+    m_pScheduleWnd->SaveScrollArrowState(0);
+}
+
+void CKivMainWnd::Layout()
+{
+    const QRect area(0, kBandHeight, width(), height() - kBandHeight);
+    m_pTemplateWnd->setGeometry(area);
+    m_pScheduleWnd->setGeometry(area);
+    m_pExportWnd->setGeometry(area);
+    update();
+}
+
+void CKivMainWnd::GoHome()
+{
+    m_pTemplateWnd->hide();
+    m_pScheduleWnd->hide();
+    m_pExportWnd->hide();
+    m_pScheduleWnd->SaveScrollArrowState(0);
+    m_bHome = true;
+    update(0, 0, kWidth, 150);
+}
+
+void CKivMainWnd::OnCreateContent()
+{
+    m_bHome = false;
+    update(0, 0, kWidth, kBandHeight);
+    m_pTemplateWnd->show();
+    m_pTemplateWnd->ShowSelectTemplatePage();
+    m_pScheduleWnd->hide();
+    m_pExportWnd->hide();
+    m_pScheduleWnd->SaveScrollArrowState(0);
+}
+
+void CKivMainWnd::OnScheduleContent()
+{
+    m_bHome = false;
+    update(0, 0, kWidth, kBandHeight);
+    m_pTemplateWnd->hide();
+    m_pExportWnd->hide();
+    m_pScheduleWnd->show();
+    m_pScheduleWnd->SaveScrollArrowState(1);
+    m_pScheduleWnd->m_nEntryMode = CKivSchedule::FromHome;
+    m_pScheduleWnd->SetBackVisible(false);
+}
+
+void CKivMainWnd::EnableTitleButtons(bool enable)
+{
+    m_pExportWnd->setEnabled(enable);
+    m_bMovable = enable;
+}
+
+int CKivMainWnd::HelpPage() const
+{
+    if (m_pExportWnd->isVisible())
+        return PagePublish;
+    if (m_pScheduleWnd->isVisible())
+        return PageSchedule;
+    if (m_pTemplateWnd->GetGalleryPane()->isVisible())
+        return PageGallery;
+    if (m_pTemplateWnd->GetCanvasPane()->isVisible())
+        return PageCanvas;
+    return PageHome;
+}
+
+void CKivMainWnd::ShowHelp()
+{
+    // The help dialog shows this page once it exists.
+    m_nHelpPage = HelpPage();
+}
+
+void CKivMainWnd::OnClose()
+{
+    close();
+}
+
+bool CKivMainWnd::ConfirmClose()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Closed once the dialog has ended, so no owner goes from under it.
+        if (!m_bCloseAfterModal)
+            connect(modal, &QObject::destroyed, this, [this] {
+                m_bCloseAfterModal = false;
+                OnClose();
+            }, Qt::QueuedConnection);
+        m_bCloseAfterModal = true;
+        return false;
+    }
+    if (!m_bHome) {
+        CKivMessageBox box(this);
+        box.SetMessage(GetLangString(m_state.m_pLanguage.get(), 4225), QString(), 4);
+        if (box.DoModal() != IDOK)
+            return false;
+    }
+    StopThumbnailScan();
+    return true;
+}
+
+void CKivMainWnd::ClearGalleryItems()
+{
+    std::lock_guard lock(m_state.m_galleryLock);
+    m_state.m_galleryItems.clear();
+}
+
+void CKivMainWnd::StartThumbnailScan()
+{
+    ClearGalleryItems();
+    // The template-thumbnail scanner starts here on m_state.m_strTemplateFolder,
+    // reporting to this frame.
+}
+
+void CKivMainWnd::StopThumbnailScan()
+{
+    // The scanner's stop joins its worker here, before any gallery entry goes.
+}
+
+void CKivMainWnd::OnTutorialClosed()
+{
+    m_bNotice = true;
+    update();
+    m_timers.SetTimer(TIMER_NOTICE, kNoticeMs);
+}
+
+LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_CLOSE: OnClose(); break;
+        case IDC_MINIMISE: showMinimized(); break;
+        case IDC_HELP: ShowHelp(); break;
+        case IDC_CREATE_CONTENT: OnCreateContent(); break;
+        case IDC_SCHEDULE_CONTENT: OnScheduleContent(); break;
+        default: break;
+        }
+        return 0;
+    case WM_HELP:
+        ShowHelp();
+        return 1;
+    case WM_KIV_SHOW_TUTORIAL:
+        ShowHelp();
+        return 1;
+    case WM_KIV_TUTORIAL_CLOSED:
+        OnTutorialClosed();
+        return 1;
+    case WM_KIV_THUMBNAIL_READY:
+        return m_pTemplateWnd->OnThumbnailReady(static_cast<int>(wParam));
+    default:
+        return 0;
+    }
+}
+
+void CKivMainWnd::timerEvent(QTimerEvent* event)
+{
+    if (m_timers.IdOf(event) != TIMER_NOTICE)
+        return QWidget::timerEvent(event);
+    m_bNotice = false;
+    update();
+    m_timers.KillTimer(TIMER_NOTICE);
+}
+
+void CKivMainWnd::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
+
+void CKivMainWnd::moveEvent(QMoveEvent*)
+{
+    // The step windows re-place their floating popups.
+    SendMessage(m_pScheduleWnd.get(), WM_SIZE, 0, 0);
+    SendMessage(m_pTemplateWnd.get(), WM_SIZE, 0, 0);
+    SendMessage(m_pExportWnd.get(), WM_SIZE, 0, 0);
+}
+
+void CKivMainWnd::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(ConfirmClose());
+}
+
+bool CKivMainWnd::CanMove() const
+{
+    return m_bMovable && !m_pExportWnd->IsAddDeviceDialogVisible();
+}
+
+void CKivMainWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !CanMove())
+        return;
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_bDragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void CKivMainWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bDragging && CanMove())
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void CKivMainWnd::mouseReleaseEvent(QMouseEvent*)
+{
+    m_bDragging = false;
+}
+
+void CKivMainWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->position().y() < kBandHeight && isMaximized())
+        showNormal();
+}
+
+void CKivMainWnd::paintEvent(QPaintEvent*)
+{
+    QPainter dc(this);
+    dc.fillRect(rect(), QColor(247, 247, 247));
+    if (m_bHome)
+        DrawHomeScreen(dc);
+    else
+        DrawTitleBand(dc);
+}
+
+void CKivMainWnd::DrawHomeScreen(QPainter& dc)
+{
+    dc.setPen(QColor(227, 219, 212));
+    dc.drawRect(0, 0, width() - 1, height() - 1);
+    m_pHomeBand->Draw(&dc, {0, 0, kWidth, 224}, 0);
+    dc.fillRect(1, 223, 1022, 2, QColor(190, 196, 202));
+    m_pPanel->Draw(&dc, {45, 259, 491, 675}, 0);
+    m_pPanel->Draw(&dc, {533, 259, 979, 675}, 0);
+    for (const int x : {499, 255, 743})
+        m_pStepArrow->Draw(&dc, x, 477, 0);
+    m_pSelectPicture->Draw(&dc, 45, 300, 0);
+    m_pCustomizePicture->Draw(&dc, 268, 300, 0);
+    m_pSchedulePicture->Draw(&dc, 533, 300, 0);
+    m_pPublishPicture->Draw(&dc, 756, 300, 0);
+    m_pLogo->Draw(&dc, 37, 37, 0);
+    DrawHomeTexts(dc);
+    if (m_bNotice)
+        DrawNotice(dc);
+}
+
+void CKivMainWnd::DrawLabel(QPainter& dc, int textId, COLORREF colour, const QFont& font, int x, int y)
+{
+    m_pLabel->SetTextColor(colour, kDisabledText);
+    m_pLabel->SetLabelFont(&font);
+    m_pLabel->DrawTextW(&dc, GetLangString(m_state.m_pLanguage.get(), textId), x, y, 0, 0, false, false, 0);
+}
+
+void CKivMainWnd::DrawHomeTexts(QPainter& dc)
+{
+    const QString file = GetLanguageFileName();
+    DrawLabel(dc, 4001, kWhite, m_state.m_font20Bold, 60, 35);
+    DrawLabel(dc, 4002, kWhite, m_state.m_font48Bold, 30, HomeHeadlineY(file));
+    DrawLabel(dc, 4378, RGB(162, 178, 194), m_state.m_font14, HomeSubHeadlineX(file), 90);
+    for (const int id : {4004, 4030, 4110, 4200}) {
+        const int width = TextWidth(m_state.m_font12, GetLangString(m_state.m_pLanguage.get(), id));
+        DrawLabel(dc, id, kCaptionGrey, m_state.m_font12, HomeCaptionX(id, file, width), 484);
+    }
+    m_pLabel->SetTextColor(kBodyText, kDisabledText);
+    m_pLabel->SetLabelFont(&m_state.m_font12);
+    m_pLabel->DrawMultiline(&dc, GetLangString(m_state.m_pLanguage.get(), 4003), {65, 533, 461, 593}, false, true,
+                            false, 0);
+    m_pLabel->DrawMultiline(&dc, GetLangString(m_state.m_pLanguage.get(), 4006), {553, 533, 949, 593}, false, true,
+                            false, 0);
+    DrawLabel(dc, 4245, RGB(173, 173, 173), m_state.m_font11Gulim, 353, 710);
+}
+
+void CKivMainWnd::DrawNotice(QPainter& dc)
+{
+    const QString text = GetLangString(m_state.m_pLanguage.get(), 4372);
+    const HomeNoticeBubble notice = HomeNoticeBubbleFor(TextWidth(m_state.m_font16, text));
+    m_pNotice->Draw(&dc, notice.bubble, 0);
+    DrawLabel(dc, 4372, RGB(162, 78, 3), m_state.m_font16, notice.textX, 52);
+}
+
+void CKivMainWnd::DrawTitleBand(QPainter& dc)
+{
+    m_pStepBand->Draw(&dc, {0, 0, kWidth, kBandHeight}, 0);
+    m_pLabel->SetTextColor(kWhite, kDisabledText);
+    m_pLabel->SetLabelFont(&m_state.m_font16Bold);
+    const QString title =
+        GetLangString(m_state.m_pLanguage.get(), 4001) + QLatin1Char(' ') + GetLangString(m_state.m_pLanguage.get(), 4002);
+    m_pLabel->DrawTextW(&dc, title, 19, 10, 0, 0, false, false, 0);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The program's only top-level window: a frameless 1024 x 738 frame with a
+// skinned title band, the home screen below it or one of the three step
+// windows. UI thread only.
+#include <memory>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include "KivMainFrame.h"
+#include "platform/KivMessageTarget.h"
+#include "platform/KivWindowTimers.h"
+
+class CKivAppState;
+class CKivExport;
+class CKivLabelPainter;
+class CKivSchedule;
+class CKivSkinPainter;
+class CKivTemplate;
+class CKivWndPainter;
+
+class CKivMainWnd : public QWidget, public CKivMessageTarget, public CKivMainFrame {
+public:
+    enum {
+        IDC_CLOSE = 2003,
+        IDC_CREATE_CONTENT = 2004,
+        IDC_SCHEDULE_CONTENT = 2006,
+        IDC_MINIMISE = 2009,
+        IDC_HELP = 2011,
+        IDC_LOCATION = 2012,
+    };
+    static constexpr UINT TIMER_NOTICE = 39030;
+    static constexpr int kNoticeMs = 3000;
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 738;
+    static constexpr int kBandHeight = 37;
+    // Tutorial pages of ShowHelp.
+    enum HelpPage { PageHome = 0, PageGallery = 1, PageCanvas = 2, PageSchedule = 3, PagePublish = 4 };
+
+    explicit CKivMainWnd(CKivAppState& state);
+    ~CKivMainWnd() override;
+
+    // The fourteen shared fonts of state, from base with the face of the language file.
+    static void CreateSharedFonts(CKivAppState& state, const QFont& base, const QString& languageFile);
+
+    void GoHome() override;
+    void EnableTitleButtons(bool enable) override;
+    void ShowHelp() override;
+    void OnClose() override;
+    void OnCreateContent();
+    void OnScheduleContent();
+    // Deletes every gallery entry.
+    void ClearGalleryItems();
+
+    // The tutorial page for what is on screen.
+    int HelpPage() const;
+    // The page the last ShowHelp chose; -1 before the first.
+    int ShownHelpPage() const { return m_nHelpPage; }
+    bool IsHome() const { return m_bHome; }
+    bool IsNoticeShown() const { return m_bNotice; }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void CreateStepWindows();
+    void Layout();
+    bool CanMove() const;
+    void OnTutorialClosed();
+    void StartThumbnailScan();
+    void StopThumbnailScan();
+    // Asks when a step window shows; true when the frame may close.
+    bool ConfirmClose();
+    void DrawHomeScreen(QPainter& dc);
+    void DrawHomeTexts(QPainter& dc);
+    void DrawNotice(QPainter& dc);
+    void DrawTitleBand(QPainter& dc);
+    void DrawLabel(QPainter& dc, int textId, COLORREF colour, const QFont& font, int x, int y);
+
+    CKivAppState& m_state;
+    QString m_strTitle;
+    std::unique_ptr<CKivLabelPainter> m_pLabel;
+    std::unique_ptr<CKivWndPainter> m_pHomeBand;
+    std::unique_ptr<CKivWndPainter> m_pStepBand;
+    std::unique_ptr<CKivWndPainter> m_pPanel;
+    std::unique_ptr<CKivWndPainter> m_pNotice;
+    std::unique_ptr<CKivSkinPainter> m_pStepArrow;
+    std::unique_ptr<CKivSkinPainter> m_pSelectPicture;
+    std::unique_ptr<CKivSkinPainter> m_pCustomizePicture;
+    std::unique_ptr<CKivSkinPainter> m_pSchedulePicture;
+    std::unique_ptr<CKivSkinPainter> m_pPublishPicture;
+    std::unique_ptr<CKivSkinPainter> m_pLogo;
+    std::unique_ptr<CKivTemplate> m_pTemplateWnd;
+    std::unique_ptr<CKivSchedule> m_pScheduleWnd;
+    std::unique_ptr<CKivExport> m_pExportWnd;
+    CKivWindowTimers m_timers{this};
+    bool m_bHome = true;
+    bool m_bNotice = false;
+    bool m_bCloseAfterModal = false; // a close waits for the modal dialog's end
+    bool m_bDragging = false;
+    QPoint m_dragOffset;
+    int m_nHelpPage = -1;
+};

@@ -1,0 +1,85 @@
+#include "KivStudioApp.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include "KivFolders.h"
+#include "KivLog.h"
+#include "KivMainWnd.h"
+#include "KivSettings.h"
+#include "KivStartup.h"
+
+CKivStudioApp::CKivStudioApp() = default;
+
+CKivStudioApp::~CKivStudioApp()
+{
+    m_pMainWnd.reset();
+}
+
+bool CKivStudioApp::InitInstance()
+{
+    if (!m_instance.Acquire([this] { RaiseMainWnd(); }))
+        return false;
+    m_state.m_b24HourClock = ClockFlagFromTimeFormat(QLocale::system().timeFormat(QLocale::LongFormat));
+    DWORD location = 0;
+    const bool read = ReadRegistryDword(QStringLiteral("Location"), &location);
+    m_state.m_nLocation = LocationFromSetting(read, location);
+    m_state.m_strTemplateFolder = GetTemplatesFolder();
+    LoadTemplates();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_state.m_fDpiScale = DpiScaleFor(screen ? screen->logicalDotsPerInchX() : 0);
+    m_state.m_pLanguage->m_strFileName = GetLanguageFileName();
+    m_state.m_pLanguage->Load();
+
+    m_pMainWnd = std::make_unique<CKivMainWnd>(m_state);
+    m_state.m_pMainWnd = m_pMainWnd.get();
+    m_pMainWnd->show();
+    m_state.m_bStarted = true;
+    StartFirstRun();
+    return true;
+}
+
+int CKivStudioApp::ExitInstance()
+{
+    m_xmlStore.FreeTemplates();
+    m_state.ClearMediaFolderItems();
+    m_pMainWnd.reset();
+    m_state.m_pMainWnd = nullptr;
+    m_state.m_pLanguage.reset();
+    return 0;
+}
+
+void CKivStudioApp::LoadTemplates()
+{
+    m_state.m_strContentTemplateXml = LoadTemplateText(1511);
+    m_state.m_strScheduleTemplateXml = LoadTemplateText(1512);
+    m_xmlStore.LoadTemplates();
+    if (m_xmlStore.m_nContentTemplateDoc < 0)
+        WriteLog("The content template (XML 1511) does not parse; contents cannot be made.");
+    if (m_xmlStore.m_nScheduleTemplateDoc < 0)
+        WriteLog("The schedule template (XML 1512) does not parse; schedules cannot be made.");
+}
+
+void CKivStudioApp::StartFirstRun()
+{
+    DWORD tutorial = 0;
+    if (!ReadRegistryDword(QStringLiteral("Tutorial"), &tutorial) || tutorial != 1)
+        return;
+    RegisterLfdFileIcon(GetDocumentsTempFolder() + QStringLiteral("/lfd_pc.ico"));
+    m_state.m_bTutorialPending = true;
+    WriteRegistryDword(QStringLiteral("Tutorial"), 0);
+    PostMessage(m_pMainWnd.get(), WM_KIV_SHOW_TUTORIAL);
+}
+
+void CKivStudioApp::RaiseMainWnd()
+{
+    WriteLog("A second start asked for the main frame; it is raised.");
+    if (!m_pMainWnd)
+        return;
+    if (m_pMainWnd->isMaximized())
+        m_pMainWnd->showMaximized();
+    else
+        m_pMainWnd->showNormal();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The application object: start-up, shut-down and the shared state it
+// owns for the life of the program. UI thread only.
+#include <memory>
+#include "KivAppState.h"
+#include "KivSingleInstance.h"
+#include "documents/xml/KivXmlStore.h"
+
+class CKivMainWnd;
+
+class CKivStudioApp {
+public:
+    CKivStudioApp();
+    ~CKivStudioApp();
+    CKivStudioApp(const CKivStudioApp&) = delete;
+    CKivStudioApp& operator=(const CKivStudioApp&) = delete;
+
+    // Start-up; false when another start of this user runs (it has been
+    // asked to show its frame) and this one should end with no window.
+    bool InitInstance();
+    // Shut-down; the exit code.
+    int ExitInstance();
+
+    CKivMainWnd* GetMainWnd() const { return m_pMainWnd.get(); }
+
+    CKivAppState m_state;
+    CKivXmlStore m_xmlStore;
+
+private:
+    void LoadTemplates();
+    void RaiseMainWnd();
+    void StartFirstRun();
+
+    CKivSingleInstance m_instance;
+    std::unique_ptr<CKivMainWnd> m_pMainWnd;
+};

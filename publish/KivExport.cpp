@@ -1,0 +1,23 @@
+#include "KivExport.h"
+
+#include <QPainter>
+#include "app/KivMainFrame.h"
+#include "platform/KivControlId.h"
+
+CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)
+{
+    setObjectName(QStringLiteral("Export Wnd"));
+    KivSetControlId(this, 2010);
+}
+
+LRESULT CKivExport::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDC_HOME)
+        m_frame.GoHome();
+    return 0;
+}
+
+void CKivExport::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(240, 240, 240));
+}

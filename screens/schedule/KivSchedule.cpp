@@ -1,0 +1,28 @@
+#include "KivSchedule.h"
+
+#include <QPainter>
+#include "app/KivMainFrame.h"
+#include "platform/KivControlId.h"
+
+CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)
+{
+    setObjectName(QStringLiteral("Schedule Wnd"));
+    KivSetControlId(this, 2007);
+}
+
+void CKivSchedule::SaveScrollArrowState(int)
+{
+    // The daily-schedule strip and its arrows come with the schedule step.
+}
+
+LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDC_HOME)
+        m_frame.GoHome();
+    return 0;
+}
+
+void CKivSchedule::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(231, 231, 231));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The window of the "Schedule Content" step. Made once, hidden, by the
+// main frame. UI thread only.
+#include <QWidget>
+#include "platform/KivMessageTarget.h"
+
+class CKivMainFrame;
+
+class CKivSchedule : public QWidget, public CKivMessageTarget {
+public:
+    enum { IDC_HOME = 7006, IDC_BACK = 7019 };
+    // How the step was entered.
+    enum EntryMode { FromHome = 0, FromContentCreation = 1 };
+
+    CKivSchedule(QWidget* parent, CKivMainFrame& frame);
+
+    // 0: remembers whether the scroll arrows show and hides them; 1: shows
+    // them again as remembered.
+    void SaveScrollArrowState(int mode);
+    // The Back button shows only when the step was entered from content creation.
+    void SetBackVisible(bool visible) { m_bBackVisible = visible; }
+    bool IsBackVisible() const { return m_bBackVisible; }
+
+    int m_nEntryMode = FromHome;
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CKivMainFrame& m_frame;
+    bool m_bBackVisible = false;
+};

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include "KivTestEnv.h"
+#include "app/KivAppState.h"
+#include "app/KivHomeLayout.h"
+#include "app/KivMainWnd.h"
+#include "controls/KivMessageBox.h"
+#include "publish/KivExport.h"
+#include "screens/schedule/KivSchedule.h"
+#include "screens/template/KivSelectTemplate.h"
+#include "screens/template/KivTemplate.h"
+
+namespace {
+
+class MainWndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KivTestEnv::ResetHome();
+        frame = std::make_unique<CKivMainWnd>(state);
+        frame->show();
+    }
+    void TearDown() override { CKivMessageBox::SetTestHook({}); }
+
+    void Command(int id) { frame->OnMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    QWidget* Template() const { return state.m_pTemplateWnd; }
+    QWidget* Schedule() const { return state.m_pScheduleWnd; }
+    QWidget* Export() const { return state.m_pExportWnd; }
+
+    CKivAppState state;
+    std::unique_ptr<CKivMainWnd> frame;
+};
+
+} // namespace
+
+TEST(SharedFonts, FaceAndSizeByLanguageFile)
+{
+    struct Case {
+        const char* file;
+        const char* face;
+        int size12;
+    };
+    for (const Case& c : {Case{"Language_English.xml", "Malgun Gothic", 12}, Case{"Language_Thai.xml", "Tahoma", 14},
+                          Case{"Language_Kazakhs.xml", "Arial", 12}, Case{"Language_Ukrainian.xml", "Arial", 12}}) {
+        CKivAppState state;
+        CKivMainWnd::CreateSharedFonts(state, QFont(), c.file);
+        EXPECT_EQ(state.m_font12.family(), c.face) << c.file;
+        EXPECT_EQ(state.m_font12.pixelSize(), c.size12) << c.file;
+        EXPECT_EQ(state.m_font12Bold.pixelSize(), c.size12) << c.file;
+        EXPECT_EQ(state.m_font12Bold.weight(), QFont::Bold) << c.file;
+        EXPECT_EQ(state.m_font14.pixelSize(), 14) << c.file;
+        EXPECT_EQ(state.m_font48Bold.pixelSize(), 48) << c.file;
+        EXPECT_EQ(state.m_font11Gulim.family(), "Gulim") << c.file;
+        EXPECT_EQ(state.m_font11Gulim.pixelSize(), 11) << c.file;
+    }
+}
+
+TEST(HomeLayout, PositionsByLanguage)
+{
+    EXPECT_EQ(HomeCaptionX(4110, "Language_Kazakhs.xml", 90), 574);
+    EXPECT_EQ(HomeCaptionX(4004, "Language_Kazakhs.xml", 90), 106);
+    EXPECT_EQ(HomeCaptionX(4030, "Language_Kazakhs.xml", 90), 324);
+    EXPECT_EQ(HomeCaptionX(4200, "Language_Kazakhs.xml", 50), 840);
+    EXPECT_EQ(HomeCaptionX(4200, "Language_English.xml", 50), 840);
+    EXPECT_EQ(HomeCaptionX(4200, "Language_Russian.xml", 50), 808);
+    EXPECT_EQ(HomeCaptionX(4110, "Language_Ukrainian.xml", 90), 554);
+    EXPECT_EQ(HomeCaptionX(4004, "Language_English.xml", 101), 104);
+    EXPECT_EQ(HomeHeadlineY("Language_Turkish.xml"), 57);
+    EXPECT_EQ(HomeHeadlineY("Language_Thai.xml"), 60);
+    EXPECT_EQ(HomeHeadlineY("Language_English.xml"), 52);
+    EXPECT_EQ(HomeSubHeadlineX("Language_Portugese.xml"), 510);
+    EXPECT_EQ(HomeSubHeadlineX("Language_Kazakhs.xml"), 440);
+
+    const HomeNoticeBubble narrow = HomeNoticeBubbleFor(80);
+    EXPECT_EQ(narrow.bubble, (RECT{831, 32, 957, 95}));
+    EXPECT_EQ(narrow.textX, 846);
+    const HomeNoticeBubble wide = HomeNoticeBubbleFor(100);
+    EXPECT_EQ(wide.bubble, (RECT{795, 32, 957, 95}));
+    EXPECT_EQ(wide.textX, 818);
+    EXPECT_EQ(HomeNoticeBubbleFor(92).bubble.left, 831);
+}
+
+TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
+{
+    EXPECT_EQ(frame->size(), QSize(1024, 738));
+    EXPECT_TRUE(frame->IsHome());
+    EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageHome);
+    for (QWidget* step : {Template(), Schedule(), Export()}) {
+        EXPECT_FALSE(step->isVisible());
+        EXPECT_EQ(step->geometry(), QRect(0, 37, 1024, 701));
+        EXPECT_EQ(step->parentWidget(), frame.get());
+    }
+
+    Command(CKivMainWnd::IDC_CREATE_CONTENT);
+    EXPECT_FALSE(frame->IsHome());
+    EXPECT_TRUE(Template()->isVisible());
+    EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageGallery);
+    frame->OnMessage(WM_HELP, 0, 0);
+    EXPECT_EQ(frame->ShownHelpPage(), CKivMainWnd::PageGallery);
+
+    // The step's Home button leads back.
+    SendMessage(Template(), WM_COMMAND, MAKEWPARAM(CKivTemplate::IDC_HOME, 0));
+    EXPECT_TRUE(frame->IsHome());
+    EXPECT_FALSE(Template()->isVisible());
+
+    auto* schedule = static_cast<CKivSchedule*>(Schedule());
+    schedule->m_nEntryMode = CKivSchedule::FromContentCreation;
+    schedule->SetBackVisible(true);
+    Command(CKivMainWnd::IDC_SCHEDULE_CONTENT);
+    EXPECT_TRUE(schedule->isVisible());
+    EXPECT_FALSE(Template()->isVisible());
+    EXPECT_EQ(schedule->m_nEntryMode, CKivSchedule::FromHome);
+    EXPECT_FALSE(schedule->IsBackVisible());
+    EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageSchedule);
+
+    Schedule()->hide();
+    Export()->show();
+    EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PagePublish);
+    SendMessage(Export(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_HOME, 0));
+    EXPECT_TRUE(frame->IsHome());
+    EXPECT_FALSE(Export()->isVisible());
+}
+
+TEST_F(MainWndTest, CloseAsksOnlyFromAStep)
+{
+    std::vector<QString> asked;
+    int answer = IDCANCEL;
+    CKivMessageBox::SetTestHook([&](const CKivMessageBox& box) {
+        EXPECT_EQ(box.m_nType, 4);
+        asked.push_back(box.m_strMessage);
+        return answer;
+    });
+    Command(CKivMainWnd::IDC_CREATE_CONTENT);
+    Command(CKivMainWnd::IDC_CLOSE);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Do you want to exit the program?");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(Template()->isVisible());
+
+    answer = IDOK;
+    frame->close();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(frame->isVisible());
+
+    frame->show();
+    frame->GoHome();
+    Command(CKivMainWnd::IDC_CLOSE);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(MainWndTest, CloseDuringAModalDialogWaitsForItsEnd)
+{
+    {
+        QDialog dialog(frame.get());
+        QTimer::singleShot(0, [&] {
+            frame->OnClose();
+            frame->OnClose();
+            EXPECT_TRUE(frame->isVisible());
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_TRUE(frame->isVisible());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 2000));
+}
+
+TEST_F(MainWndTest, DragFollowsThePointerUnlessHeld)
+{
+    const QPoint start = frame->pos();
+    QTest::mousePress(frame.get(), Qt::LeftButton, {}, QPoint(500, 250));
+    QTest::mouseMove(frame.get(), QPoint(520, 270));
+    QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, QPoint(520, 270));
+    EXPECT_EQ(frame->pos(), start + QPoint(20, 20));
+
+    frame->m_bMovable = false;
+    const QPoint held = frame->pos();
+    QTest::mousePress(frame.get(), Qt::LeftButton, {}, QPoint(500, 250));
+    QTest::mouseMove(frame.get(), QPoint(540, 290));
+    QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, QPoint(540, 290));
+    EXPECT_EQ(frame->pos(), held);
+}
+
+TEST_F(MainWndTest, SecondNoticeRestartsTheTimer)
+{
+    frame->OnMessage(WM_KIV_TUTORIAL_CLOSED, 0, 0);
+    EXPECT_TRUE(frame->IsNoticeShown());
+    QTest::qWait(2000);
+    frame->OnMessage(WM_KIV_TUTORIAL_CLOSED, 0, 0);
+    QTest::qWait(1500);
+    EXPECT_TRUE(frame->IsNoticeShown());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->IsNoticeShown(); }, 3000));
+}
+
+TEST_F(MainWndTest, ThumbnailNoticesPastTheListAreIgnored)
+{
+    {
+        std::lock_guard lock(state.m_galleryLock);
+        state.m_galleryItems.push_back(std::make_unique<CKivGalleryItem>());
+    }
+    EXPECT_EQ(frame->OnMessage(WM_KIV_THUMBNAIL_READY, 0, 0), 0);
+    frame->OnMessage(WM_KIV_THUMBNAIL_READY, 1, 0);
+    const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
+    EXPECT_EQ(gallery->ShownItems(), std::vector<int>{0});
+    frame->ClearGalleryItems();
+    EXPECT_TRUE(state.m_galleryItems.empty());
+}
