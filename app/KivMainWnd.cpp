@@ -1,6 +1,7 @@
 #include "KivMainWnd.h"
 
 #include <mutex>
+#include <tuple>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
@@ -18,7 +19,7 @@
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivSkinPainter.h"
 #include "guilib/KivWndPainter.h"
-#include "platform/KivControlId.h"
+#include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivEditTemplate.h"
@@ -93,6 +94,8 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state)
     m_pPanel = std::make_unique<CKivWndPainter>(0, 0, 7012, CKivWndPainter::CaptionBar);
     m_pNotice = std::make_unique<CKivWndPainter>(1921, 1923, 1922, CKivWndPainter::CaptionBar);
 
+    CreateTitleButtons();
+    CreateHomeButtons();
     CreateStepWindows();
     StartThumbnailScan();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -123,6 +126,43 @@ void CKivMainWnd::CreateSharedFonts(CKivAppState& state, const QFont& base, cons
     state.m_font11Gulim = FontFrom(base, QStringLiteral("Gulim"), 11, 400);
 }
 
+void CKivMainWnd::CreateTitleButtons()
+{
+    struct TitleButton {
+        CKivSkinButton& button;
+        UINT id;
+        UINT normal, selected, over;
+    };
+    for (const TitleButton& b : {TitleButton{m_btnHelp, IDC_HELP, 8037, 8038, 8039},
+                                 TitleButton{m_btnLocation, IDC_LOCATION, 8050, 8051, 8052},
+                                 TitleButton{m_btnMinimise, IDC_MINIMISE, 131, 7010, 7011},
+                                 TitleButton{m_btnClose, IDC_CLOSE, 129, 7008, 7009}}) {
+        b.button.Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, b.id);
+        b.button.SetSkin(b.normal, b.selected, b.over, 0, 0);
+    }
+}
+
+void CKivMainWnd::CreateHomeButtons()
+{
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    for (auto [button, id, textId] : {std::tuple{&m_btnCreateContent, IDC_CREATE_CONTENT, 4009},
+                                      std::tuple{&m_btnScheduleContent, IDC_SCHEDULE_CONTENT, 4110}}) {
+        button->Create(GetLangString(m_state.m_pLanguage.get(), textId), style, {}, this, id);
+        button->SetBkgrndColor(RGB(240, 238, 237));
+        button->SetNormalSkin(146, 147, 148);
+        button->SetOverSkin(149, 150, 151);
+        button->SetSelectedSkin(218, 219, 220);
+        button->SetTextColor(RGB(69, 69, 69), RGB(69, 69, 69), 0, 0);
+        button->SetBtnFont(&m_state.m_font14Bold);
+    }
+}
+
+void CKivMainWnd::SetBandBehindTitleButtons(CKivWndPainter* band)
+{
+    for (CKivSkinButton* button : {&m_btnHelp, &m_btnLocation, &m_btnMinimise, &m_btnClose})
+        button->SekBkgrndPainter(band, {-10, -6, 0, 0}, band, {});
+}
+
 void CKivMainWnd::CreateStepWindows()
 {
     const QRect area(0, kBandHeight, kWidth, kHeight - kBandHeight);
@@ -142,6 +182,13 @@ void CKivMainWnd::CreateStepWindows()
 
 void CKivMainWnd::Layout()
 {
+    if (m_bHome)
+        m_btnLocation.setGeometry(LocationButtonRect());
+    m_btnHelp.setGeometry(HelpButtonRect());
+    m_btnMinimise.setGeometry(962, 5, 28, 27);
+    m_btnClose.setGeometry(992, 5, 28, 27);
+    m_btnCreateContent.setGeometry(48, 588, 440, 70);
+    m_btnScheduleContent.setGeometry(536, 588, 440, 70);
     const QRect area(0, kBandHeight, width(), height() - kBandHeight);
     m_pTemplateWnd->setGeometry(area);
     m_pScheduleWnd->setGeometry(area);
@@ -155,13 +202,24 @@ void CKivMainWnd::GoHome()
     m_pScheduleWnd->hide();
     m_pExportWnd->hide();
     m_pScheduleWnd->SaveScrollArrowState(0);
+    m_btnLocation.setGeometry(LocationButtonRect());
+    ShowHomeButtons(true);
     m_bHome = true;
     update(0, 0, kWidth, 150);
+}
+
+void CKivMainWnd::ShowHomeButtons(bool show)
+{
+    m_btnCreateContent.setVisible(show);
+    m_btnScheduleContent.setVisible(show);
+    m_btnLocation.setVisible(show);
 }
 
 void CKivMainWnd::OnCreateContent()
 {
     m_bHome = false;
+    ShowHomeButtons(false);
+    m_btnHelp.setGeometry(HelpButtonRect());
     update(0, 0, kWidth, kBandHeight);
     m_pTemplateWnd->show();
     m_pTemplateWnd->ShowSelectTemplatePage();
@@ -172,7 +230,9 @@ void CKivMainWnd::OnCreateContent()
 
 void CKivMainWnd::OnScheduleContent()
 {
+    ShowHomeButtons(false);
     m_bHome = false;
+    m_btnHelp.setGeometry(HelpButtonRect());
     update(0, 0, kWidth, kBandHeight);
     m_pTemplateWnd->hide();
     m_pExportWnd->hide();
@@ -185,6 +245,8 @@ void CKivMainWnd::OnScheduleContent()
 void CKivMainWnd::EnableTitleButtons(bool enable)
 {
     m_pExportWnd->setEnabled(enable);
+    for (CKivSkinButton* button : {&m_btnClose, &m_btnMinimise, &m_btnHelp, &m_btnLocation})
+        button->setEnabled(enable);
     m_bMovable = enable;
 }
 
@@ -371,6 +433,7 @@ void CKivMainWnd::DrawHomeScreen(QPainter& dc)
     m_pCustomizePicture->Draw(&dc, 268, 300, 0);
     m_pSchedulePicture->Draw(&dc, 533, 300, 0);
     m_pPublishPicture->Draw(&dc, 756, 300, 0);
+    SetBandBehindTitleButtons(m_pHomeBand.get());
     m_pLogo->Draw(&dc, 37, 37, 0);
     DrawHomeTexts(dc);
     if (m_bNotice)
@@ -414,6 +477,7 @@ void CKivMainWnd::DrawNotice(QPainter& dc)
 void CKivMainWnd::DrawTitleBand(QPainter& dc)
 {
     m_pStepBand->Draw(&dc, {0, 0, kWidth, kBandHeight}, 0);
+    SetBandBehindTitleButtons(m_pStepBand.get());
     m_pLabel->SetTextColor(kWhite, kDisabledText);
     m_pLabel->SetLabelFont(&m_state.m_font16Bold);
     const QString title =

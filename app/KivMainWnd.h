@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include "KivMainFrame.h"
+#include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivWindowTimers.h"
 
@@ -57,6 +58,10 @@ public:
     int ShownHelpPage() const { return m_nHelpPage; }
     bool IsHome() const { return m_bHome; }
     bool IsNoticeShown() const { return m_bNotice; }
+    // Where the title buttons go: the location button (home screen only),
+    // help, minimise, close.
+    static QRect LocationButtonRect() { return {902, 5, 28, 27}; }
+    static QRect HelpButtonRect() { return {932, 5, 28, 27}; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -72,7 +77,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void CreateTitleButtons();
+    void CreateHomeButtons();
     void CreateStepWindows();
+    void SetBandBehindTitleButtons(CKivWndPainter* band);
+    void ShowHomeButtons(bool show);
     void Layout();
     bool CanMove() const;
     void OnTutorialClosed();
@@ -99,6 +108,12 @@ private:
     std::unique_ptr<CKivSkinPainter> m_pSchedulePicture;
     std::unique_ptr<CKivSkinPainter> m_pPublishPicture;
     std::unique_ptr<CKivSkinPainter> m_pLogo;
+    CKivSkinButton m_btnClose;
+    CKivSkinButton m_btnMinimise;
+    CKivSkinButton m_btnHelp;
+    CKivSkinButton m_btnLocation;
+    CKivSkinButton m_btnCreateContent;
+    CKivSkinButton m_btnScheduleContent;
     std::unique_ptr<CKivTemplate> m_pTemplateWnd;
     std::unique_ptr<CKivSchedule> m_pScheduleWnd;
     std::unique_ptr<CKivExport> m_pExportWnd;

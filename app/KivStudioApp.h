@@ -27,6 +27,8 @@ public:
     CKivXmlStore m_xmlStore;
 
 private:
+    CKivAppStateInstall m_stateInstall{m_state};
+    CKivXmlTemplatesInstall m_templatesInstall{m_xmlStore.m_templates};
     void LoadTemplates();
     void RaiseMainWnd();
     void StartFirstRun();

@@ -2,12 +2,14 @@
 
 #include <QPainter>
 #include "app/KivMainFrame.h"
-#include "platform/KivControlId.h"
+#include "controls/KivStepButtons.h"
+#include "platform/KivWindow.h"
 
 CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("Export Wnd"));
     KivSetControlId(this, 2010);
+    KivCreateHomeButton(m_btnHome, this, IDC_HOME);
 }
 
 LRESULT CKivExport::OnMessage(UINT msg, WPARAM wParam, LPARAM)

@@ -2,6 +2,7 @@
 // The window of the publish step. Made once, hidden, by the main frame.
 // UI thread only.
 #include <QWidget>
+#include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivMainFrame;
@@ -22,4 +23,5 @@ protected:
 
 private:
     CKivMainFrame& m_frame;
+    CKivSkinButton m_btnHome;
 };

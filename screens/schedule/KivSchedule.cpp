@@ -2,12 +2,14 @@
 
 #include <QPainter>
 #include "app/KivMainFrame.h"
-#include "platform/KivControlId.h"
+#include "controls/KivStepButtons.h"
+#include "platform/KivWindow.h"
 
 CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)
 {
     setObjectName(QStringLiteral("Schedule Wnd"));
     KivSetControlId(this, 2007);
+    KivCreateHomeButton(m_btnHome, this, IDC_HOME);
 }
 
 void CKivSchedule::SaveScrollArrowState(int)

@@ -2,6 +2,7 @@
 // The window of the "Schedule Content" step. Made once, hidden, by the
 // main frame. UI thread only.
 #include <QWidget>
+#include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivMainFrame;
@@ -30,5 +31,6 @@ protected:
 
 private:
     CKivMainFrame& m_frame;
+    CKivSkinButton m_btnHome;
     bool m_bBackVisible = false;
 };

@@ -1,6 +1,6 @@
 #include "KivEditTemplate.h"
 
-#include "platform/KivControlId.h"
+#include "platform/KivWindow.h"
 
 CKivEditTemplate::CKivEditTemplate(QWidget* parent) : QWidget(parent)
 {

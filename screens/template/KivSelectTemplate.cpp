@@ -2,7 +2,7 @@
 
 #include <mutex>
 #include "app/KivAppState.h"
-#include "platform/KivControlId.h"
+#include "platform/KivWindow.h"
 
 CKivSelectTemplate::CKivSelectTemplate(QWidget* parent, CKivAppState& state) : QWidget(parent), m_state(state)
 {

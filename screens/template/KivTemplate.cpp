@@ -4,7 +4,8 @@
 #include "KivEditTemplate.h"
 #include "KivSelectTemplate.h"
 #include "app/KivMainFrame.h"
-#include "platform/KivControlId.h"
+#include "controls/KivStepButtons.h"
+#include "platform/KivWindow.h"
 
 namespace {
 const QRect kPaneRect(0, 124, 1024, 434);
@@ -18,6 +19,7 @@ CKivTemplate::CKivTemplate(QWidget* parent, CKivMainFrame& frame, CKivAppState& 
     m_pCanvas->setGeometry(kPaneRect);
     m_pCanvas->hide();
     m_pGallery->setGeometry(kPaneRect);
+    KivCreateHomeButton(m_btnHome, this, IDC_HOME);
 }
 
 void CKivTemplate::ShowSelectTemplatePage()

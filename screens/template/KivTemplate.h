@@ -3,6 +3,7 @@
 // customisation canvas, one of them visible. Made once, hidden, by the
 // main frame. UI thread only.
 #include <QWidget>
+#include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivAppState;
@@ -33,6 +34,7 @@ private:
     void OnHome();
 
     CKivMainFrame& m_frame;
+    CKivSkinButton m_btnHome;
     CKivEditTemplate* m_pCanvas;
     CKivSelectTemplate* m_pGallery;
     bool m_bGalleryMode = true;

@@ -8,6 +8,7 @@
 #include "app/KivHomeLayout.h"
 #include "app/KivMainWnd.h"
 #include "controls/KivMessageBox.h"
+#include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivSelectTemplate.h"
@@ -26,6 +27,18 @@ protected:
     void TearDown() override { CKivMessageBox::SetTestHook({}); }
 
     void Command(int id) { frame->OnMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    QWidget* Control(int id) const { return qobject_cast<QWidget*>(KivFindControl(frame.get(), id)); }
+    // The visibility and place of the title and home buttons.
+    void ExpectButtons(bool home) const
+    {
+        EXPECT_EQ(Control(CKivMainWnd::IDC_LOCATION)->isVisible(), home);
+        EXPECT_EQ(Control(CKivMainWnd::IDC_CREATE_CONTENT)->isVisible(), home);
+        EXPECT_EQ(Control(CKivMainWnd::IDC_SCHEDULE_CONTENT)->isVisible(), home);
+        EXPECT_EQ(Control(CKivMainWnd::IDC_HELP)->geometry(), QRect(932, 5, 28, 27));
+        EXPECT_TRUE(Control(CKivMainWnd::IDC_MINIMISE)->isVisible());
+        EXPECT_TRUE(Control(CKivMainWnd::IDC_CLOSE)->isVisible());
+        EXPECT_EQ(frame->IsHome(), home);
+    }
     QWidget* Template() const { return state.m_pTemplateWnd; }
     QWidget* Schedule() const { return state.m_pScheduleWnd; }
     QWidget* Export() const { return state.m_pExportWnd; }
@@ -86,7 +99,10 @@ TEST(HomeLayout, PositionsByLanguage)
 TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
 {
     EXPECT_EQ(frame->size(), QSize(1024, 738));
-    EXPECT_TRUE(frame->IsHome());
+    ExpectButtons(true);
+    EXPECT_EQ(Control(CKivMainWnd::IDC_LOCATION)->geometry(), QRect(902, 5, 28, 27));
+    EXPECT_EQ(Control(CKivMainWnd::IDC_CREATE_CONTENT)->geometry(), QRect(48, 588, 440, 70));
+    EXPECT_EQ(Control(CKivMainWnd::IDC_SCHEDULE_CONTENT)->geometry(), QRect(536, 588, 440, 70));
     EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageHome);
     for (QWidget* step : {Template(), Schedule(), Export()}) {
         EXPECT_FALSE(step->isVisible());
@@ -94,22 +110,23 @@ TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
         EXPECT_EQ(step->parentWidget(), frame.get());
     }
 
-    Command(CKivMainWnd::IDC_CREATE_CONTENT);
-    EXPECT_FALSE(frame->IsHome());
+    QTest::mouseClick(Control(CKivMainWnd::IDC_CREATE_CONTENT), Qt::LeftButton);
+    ExpectButtons(false);
     EXPECT_TRUE(Template()->isVisible());
     EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageGallery);
     frame->OnMessage(WM_HELP, 0, 0);
     EXPECT_EQ(frame->ShownHelpPage(), CKivMainWnd::PageGallery);
 
     // The step's Home button leads back.
-    SendMessage(Template(), WM_COMMAND, MAKEWPARAM(CKivTemplate::IDC_HOME, 0));
-    EXPECT_TRUE(frame->IsHome());
+    QTest::mouseClick(qobject_cast<QWidget*>(KivFindControl(Template(), CKivTemplate::IDC_HOME)), Qt::LeftButton);
+    ExpectButtons(true);
     EXPECT_FALSE(Template()->isVisible());
 
     auto* schedule = static_cast<CKivSchedule*>(Schedule());
     schedule->m_nEntryMode = CKivSchedule::FromContentCreation;
     schedule->SetBackVisible(true);
     Command(CKivMainWnd::IDC_SCHEDULE_CONTENT);
+    ExpectButtons(false);
     EXPECT_TRUE(schedule->isVisible());
     EXPECT_FALSE(Template()->isVisible());
     EXPECT_EQ(schedule->m_nEntryMode, CKivSchedule::FromHome);
@@ -120,7 +137,7 @@ TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
     Export()->show();
     EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PagePublish);
     SendMessage(Export(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_HOME, 0));
-    EXPECT_TRUE(frame->IsHome());
+    ExpectButtons(true);
     EXPECT_FALSE(Export()->isVisible());
 }
 

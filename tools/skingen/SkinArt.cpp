@@ -575,6 +575,22 @@ void CloseButton(QPainter& p, const QRect& r, int state)
     p.drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
 }
 
+void HomeIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    QPainterPath house;
+    house.moveTo(c + QPointF(-8, -1));
+    house.lineTo(c + QPointF(0, -8));
+    house.lineTo(c + QPointF(8, -1));
+    house.moveTo(c + QPointF(-6, -2.5));
+    house.lineTo(c + QPointF(-6, 7));
+    house.lineTo(c + QPointF(6, 7));
+    house.lineTo(c + QPointF(6, -2.5));
+    p.strokePath(house, RoundPen(kInk, 1.8));
+    p.fillRect(QRectF(c + QPointF(-1.8, 2), QSizeF(3.6, 5)), kAccent);
+}
+
 void CommandButton(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);

@@ -27,6 +27,9 @@ void LocationButton(QPainter& p, const QRect& r, int state);
 void MinimiseButton(QPainter& p, const QRect& r, int state);
 void CloseButton(QPainter& p, const QRect& r, int state);
 
+// The house on the step windows' Home buttons.
+void HomeIcon(QPainter& p, const QRect& r, int state);
+
 // Light command buttons (cut into caps and middles).
 void CommandButton(QPainter& p, const QRect& r, int state);
 

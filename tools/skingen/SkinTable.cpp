@@ -72,6 +72,8 @@ std::vector<SkinRow> MakeTable()
         Whole(129, 28, 27, CloseButton, 0),
         Whole(7008, 28, 27, CloseButton, 2),
         Whole(7009, 28, 27, CloseButton, 1),
+        // Home icon of the step windows' Home buttons.
+        Whole(1861, 24, 22, HomeIcon),
         // Home screen buttons, 70 high: normal, over, selected (left, right, middle).
         LeftCap(146, 12, 70, 120, CommandButton, 0),
         RightCap(147, 12, 70, 120, CommandButton, 0),
