@@ -1,26 +1,19 @@
 #include "KivImageFile.h"
+#include "KivReadFile.h"
 
-#include <fcntl.h>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <sys/stat.h>
 #include <unistd.h>
 
 QImage KivLoadImage(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    // Non-blocking, so that a named pipe cannot stall the open.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = KivOpenRegularFile(path);
     if (fd < 0)
         return {};
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return {};
-    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

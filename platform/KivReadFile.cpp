@@ -12,26 +12,33 @@ CKivReadFile::~CKivReadFile()
     Close();
 }
 
+int KivOpenRegularFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking so that a named pipe cannot stall the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    int error = 0;
+    if (fstat(fd, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 CKivReadFile::OpenResult CKivReadFile::Open(const QString& path)
 {
     Close();
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking so that a named pipe cannot stall the open; only regular
-    // files are taken.
-    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_fd = KivOpenRegularFile(path);
     if (m_fd < 0) {
         m_error = errno;
-        return OpenResult::Failed;
-    }
-    struct stat status {};
-    if (fstat(m_fd, &status) != 0) {
-        m_error = errno;
-        Close();
-        return OpenResult::Failed;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        m_error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        Close();
         return OpenResult::Failed;
     }
     // The shared lock is held while the file is open, so a writer that

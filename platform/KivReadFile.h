@@ -8,6 +8,11 @@
 #include <QByteArray>
 #include <QString>
 
+// A read-only descriptor of a regular file, opened without blocking on a
+// named pipe; -1 with errno set otherwise (EISDIR for a folder, EINVAL for
+// a device or pipe). The caller closes it.
+int KivOpenRegularFile(const QString& path);
+
 class CKivReadFile {
 public:
     enum class OpenResult { Opened, Locked, Failed };

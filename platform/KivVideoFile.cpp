@@ -1,0 +1,270 @@
+#include "KivVideoFile.h"
+#include "KivReadFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr milliseconds kTimeLimit(4000);
+// Packets read while looking for the frame: enough for long groups of
+// pictures, few enough that a broken file cannot keep us busy.
+constexpr int kPacketBudget = 4000;
+constexpr int kIoBufferSize = 64 * 1024;
+constexpr int kMaxSide = 8192;
+
+void QuietLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+// Nested opens (playlists, concat lists, image sequences, addresses) are refused.
+int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// Picture demuxers: a still image is no video.
+bool IsPictureFormat(const AVInputFormat* format)
+{
+    const char* name = format->name;
+    const size_t length = std::strlen(name);
+    return std::strcmp(name, "image2") == 0 || (length > 5 && std::strcmp(name + length - 5, "_pipe") == 0);
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScaleDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// A decoded frame as Format_RGB32 at size (the frame's own when empty).
+QImage ToImage(const AVFrame& frame, QSize size)
+{
+    if (size.isEmpty())
+        size = QSize(frame.width, frame.height);
+    if (frame.width <= 0 || frame.height <= 0 || size.width() > kMaxSide || size.height() > kMaxSide)
+        return {};
+    std::unique_ptr<SwsContext, ScaleDeleter> scale(
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
+                       size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scale)
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(scale.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) != size.height())
+        return {};
+    return image;
+}
+
+} // namespace
+
+CKivVideoFile::Descriptor::~Descriptor()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void CKivVideoFile::IoDeleter::operator()(AVIOContext* io) const
+{
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+void CKivVideoFile::FormatDeleter::operator()(AVFormatContext* context) const
+{
+    avformat_close_input(&context);
+}
+
+void CKivVideoFile::CodecDeleter::operator()(AVCodecContext* context) const
+{
+    avcodec_free_context(&context);
+}
+
+CKivVideoFile::CKivVideoFile() = default;
+CKivVideoFile::~CKivVideoFile() = default;
+
+int CKivVideoFile::ReadPacket(void* self, std::uint8_t* buffer, int size)
+{
+    auto* file = static_cast<CKivVideoFile*>(self);
+    const ssize_t got = ::read(file->m_file.fd, buffer, static_cast<size_t>(size));
+    if (got < 0)
+        return AVERROR(errno);
+    return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+}
+
+std::int64_t CKivVideoFile::Seek(void* self, std::int64_t offset, int whence)
+{
+    auto* file = static_cast<CKivVideoFile*>(self);
+    if (whence & AVSEEK_SIZE)
+        return file->m_nFileSize;
+    const off_t position = ::lseek(file->m_file.fd, offset, whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : position;
+}
+
+int CKivVideoFile::Interrupted(void* self)
+{
+    return steady_clock::now() > static_cast<CKivVideoFile*>(self)->m_deadline ? 1 : 0;
+}
+
+bool CKivVideoFile::Open(const QString& path)
+{
+    QuietLibraries();
+    m_deadline = steady_clock::now() + kTimeLimit;
+    m_file.fd = KivOpenRegularFile(path);
+    struct stat status {};
+    if (m_file.fd < 0 || fstat(m_file.fd, &status) != 0)
+        return false;
+    m_nFileSize = status.st_size;
+
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        return false;
+    m_io.reset(avio_alloc_context(buffer, kIoBufferSize, 0, this, ReadPacket, nullptr, Seek));
+    if (!m_io) {
+        av_free(buffer);
+        return false;
+    }
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        return false;
+    context->pb = m_io.get();
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    context->io_open = RefuseOpen;
+    context->interrupt_callback = {Interrupted, this};
+    // Demuxers that open files of their own without io_open find no protocol.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const QByteArray name = QFile::encodeName(path);
+    const int opened = avformat_open_input(&context, name.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false; // the context is freed on failure
+    m_format.reset(context);
+    if (IsPictureFormat(context->iformat) || avformat_find_stream_info(context, nullptr) < 0) {
+        m_format.reset();
+        return false;
+    }
+    return true;
+}
+
+std::int64_t CKivVideoFile::DurationMs() const
+{
+    if (!m_format)
+        return 0;
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+        return av_rescale(m_format->duration, 1000, AV_TIME_BASE);
+    if (m_nStream >= 0) {
+        const AVStream* stream = m_format->streams[m_nStream];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+    }
+    return 0;
+}
+
+bool CKivVideoFile::OpenVideoDecoder()
+{
+    if (!m_format)
+        return false;
+    // Cover art is stored as a video stream of one attached picture.
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    const AVCodec* codec = nullptr;
+    const int best = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (best < 0 || !codec || (m_format->streams[best]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        return false;
+    const AVCodecParameters* parameters = m_format->streams[best]->codecpar;
+    if (parameters->width <= 0 || parameters->height <= 0)
+        return false;
+    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
+        return false;
+    decoder->thread_count = 0; // as many as the machine has
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return false;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (static_cast<int>(i) != best)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    m_nStream = best;
+    m_decoder = std::move(decoder);
+    return true;
+}
+
+QSize CKivVideoFile::VideoSize() const
+{
+    if (m_nStream < 0)
+        return {};
+    const AVCodecParameters* parameters = m_format->streams[m_nStream]->codecpar;
+    return QSize(parameters->width, parameters->height);
+}
+
+QImage CKivVideoFile::DecodeFrameAt(std::int64_t ms, QSize size)
+{
+    if (!m_decoder)
+        return {};
+    const AVStream* stream = m_format->streams[m_nStream];
+    const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const std::int64_t target = start + av_rescale_q(ms, AVRational{1, 1000}, stream->time_base);
+    // A file that cannot seek is decoded from where it stands.
+    if (av_seek_frame(m_format.get(), m_nStream, target, AVSEEK_FLAG_BACKWARD) >= 0)
+        avcodec_flush_buffers(m_decoder.get());
+
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    FramePtr last(av_frame_alloc());
+    if (!packet || !frame || !last)
+        return {};
+    bool haveLast = false;
+    bool draining = false;
+    for (int packets = 0; packets < kPacketBudget && !Interrupted(this);) {
+        int received = avcodec_receive_frame(m_decoder.get(), frame.get());
+        if (received == 0) {
+            if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp >= target)
+                return ToImage(*frame, size);
+            av_frame_unref(last.get());
+            av_frame_move_ref(last.get(), frame.get());
+            haveLast = true;
+            continue;
+        }
+        if (received != AVERROR(EAGAIN))
+            break; // drained, or the decoder failed
+        if (draining)
+            break;
+        const int read = av_read_frame(m_format.get(), packet.get());
+        if (read < 0) {
+            draining = true;
+            avcodec_send_packet(m_decoder.get(), nullptr);
+            continue;
+        }
+        ++packets;
+        if (packet->stream_index == m_nStream)
+            avcodec_send_packet(m_decoder.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    return haveLast ? ToImage(*last, size) : QImage();
+}

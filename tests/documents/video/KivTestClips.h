@@ -1,0 +1,14 @@
+#pragma once
+// Clips made with the ffmpeg command for the probe tests, the screenshot
+// sheet and the benchmark.
+#include <QString>
+#include <QStringList>
+
+namespace KivTestClips {
+// Runs ffmpeg with these arguments (after -y -v error); true when it succeeds.
+bool Ffmpeg(const QStringList& arguments);
+// A lavfi colour source: colour (0xRRGGBB), size WxH, seconds, rate.
+QStringList Colour(const QString& colour, const QString& size, double seconds, int rate = 10);
+// 64 x 48, one second each of red, green and blue, H.264 in MP4.
+bool MakeRedGreenBlue(const QString& path);
+} // namespace KivTestClips
