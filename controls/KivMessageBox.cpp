@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include "KivLayeredWindow.h"
 #include "app/KivLanguage.h"
 #include "guilib/KivFont.h"
+#include "guilib/KivVirtualWindow.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivMessageTarget.h"
 
@@ -19,6 +21,9 @@ CKivMessageBox::TestHook g_testHook;
 constexpr int kButtonWidth = 138;
 constexpr int kButtonHeight = 39;
 constexpr int kWideType3 = 440;
+constexpr COLORREF kButtonText = RGB(69, 69, 69);
+// Centred (its centre bit is set).
+constexpr int kButtonTextAlign = 37;
 
 RECT ButtonAt(int left, int right, int top)
 {
@@ -52,8 +57,9 @@ public:
         KivMakeLayered(this);
         m_pFrame = m_box.m_bStandardFrame ? std::make_unique<CKivWndPainter>(272, 274, 273, CKivWndPainter::CaptionBar)
                                           : std::make_unique<CKivWndPainter>(1640, 1646, 1644, CKivWndPainter::CaptionBar);
-        m_buttons = KivMessageBoxButtons(m_box.m_nType, m_box.m_nWidth, m_box.m_bStandardFrame);
+        CreateButtons();
         setFixedSize(m_box.m_nWidth, m_box.m_nHeight);
+        setMouseTracking(true);
         CentreOverParent();
     }
 
@@ -93,7 +99,35 @@ protected:
         }
     }
 
+    void mousePressEvent(QMouseEvent* event) override { m_buttons.OnLButtonDown(0, event->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent* event) override { m_buttons.OnLButtonUp(0, event->position().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override { m_buttons.OnMouseMove(0, event->position().toPoint()); }
+    void leaveEvent(QEvent*) override { m_buttons.OnMouseLeave(); }
+
 private:
+    // The three buttons with their default texts, then the type's texts
+    // and places; the buttons the type does not list are hidden.
+    void CreateButtons()
+    {
+        static const UINT kSkins[9] = {152, 153, 154, 155, 156, 157, 221, 222, 223};
+        const std::pair<int, int> defaults[] = {
+            {CKivMessageBox::CMD_BUTTON1, 4125}, {CKivMessageBox::CMD_BUTTON2, 4206}, {CKivMessageBox::CMD_BUTTON3, 4220}};
+        for (const auto& [id, textId] : defaults) {
+            auto* button = new CKivVirtualWindow(this, kSkins, {0, 0, 138, 39}, id, CKivVirtualWindow::TypePush, 0, -1);
+            button->SetTextColor(kButtonText);
+            button->SetHoverTextColor(kButtonText);
+            button->SetText(GetLangString(textId), kButtonTextAlign, 0);
+            button->SetVisible(false);
+            m_buttons.Add(button);
+        }
+        for (const KivMessageBoxButton& place : KivMessageBoxButtons(m_box.m_nType, m_box.m_nWidth, m_box.m_bStandardFrame)) {
+            CKivVirtualWindow* button = m_buttons.GetButton(0, place.id);
+            button->SetText(GetLangString(place.textId), kButtonTextAlign, 0);
+            button->SetRect(place.rect);
+            button->SetVisible(true);
+        }
+    }
+
     void CentreOverParent()
     {
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
@@ -101,13 +135,14 @@ private:
         move(area.center() - rect().center());
     }
 
-    QImage Picture() const
+    QImage Picture()
     {
         QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter dc(&picture);
         m_pFrame->Draw(&dc, RECT::FromQRect(rect()), 0);
         DrawTexts(dc);
+        m_buttons.DrawButtons(&dc);
         return picture;
     }
 
@@ -126,7 +161,7 @@ private:
 
     CKivMessageBox& m_box;
     std::unique_ptr<CKivWndPainter> m_pFrame;
-    std::vector<KivMessageBoxButton> m_buttons;
+    VWAgentEx m_buttons;
 };
 
 } // namespace

@@ -31,6 +31,18 @@ int AnswerWithKey(CKivMessageBox& box, int key)
     return box.DoModal();
 }
 
+// Runs box.DoModal with a click at the point once the box shows.
+int AnswerWithClick(CKivMessageBox& box, QPoint point)
+{
+    QTimer::singleShot(0, [point] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        QTest::mouseMove(shown, point);
+        QTest::mouseClick(shown, Qt::LeftButton, {}, point);
+    });
+    return box.DoModal();
+}
+
 class HelpSpy : public QWidget, public CKivMessageTarget {
 public:
     LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override
@@ -91,6 +103,23 @@ TEST(MessageBox, EnterAndEscByType)
             box.SetMessage(QStringLiteral("Message"), QString(), type);
             EXPECT_EQ(AnswerWithKey(box, key), want) << "type " << type << " key " << key;
         }
+    }
+}
+
+TEST(MessageBox, ButtonsAnswerByPlace)
+{
+    struct Case {
+        int type;
+        QPoint point;
+        int want;
+    };
+    QWidget parent;
+    for (const Case& c : {Case{3, {80, 85}, IDOK}, Case{3, {220, 85}, IDNO}, Case{3, {350, 85}, IDCANCEL},
+                          Case{4, {250, 85}, IDCANCEL}, Case{0, {180, 85}, IDOK}, Case{9805, {100, 85}, IDCANCEL},
+                          Case{9805, {250, 85}, IDOK}, Case{77, {100, 85}, IDOK}}) {
+        CKivMessageBox box(&parent);
+        box.SetMessage(QStringLiteral("Message"), QString(), c.type);
+        EXPECT_EQ(AnswerWithClick(box, c.point), c.want) << "type " << c.type << " at " << c.point.x();
     }
 }
 
