@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include "KivChildWindow.h"
@@ -16,6 +17,22 @@ constexpr int kDotWidth = 6;
 constexpr int kMargin = 3;
 
 } // namespace
+
+// One octet field; it shows no context menu.
+class CIPEditCtrl : public QLineEdit {
+public:
+    CIPEditCtrl(CKivIPAddressCtrl* control, int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Clamp();
+
+    CKivIPAddressCtrl* m_pControl;
+    int m_nIndex;
+};
 
 CIPEditCtrl::CIPEditCtrl(CKivIPAddressCtrl* control, int index)
     : QLineEdit(control), m_pControl(control), m_nIndex(index)

@@ -5,29 +5,13 @@
 // before. Addresses are MAKEIPADDRESS values; the IPM_ messages arrive in
 // OnMessage. Enter is swallowed. UI thread only.
 #include <array>
-#include <QLineEdit>
+#include <QWidget>
 #include "guilib/KivGuiExport.h"
 #include "guilib/KivSkinImage.h"
 #include "platform/KivMessageTarget.h"
 
-class CKivIPAddressCtrl;
-
-// One octet field; it shows no context menu.
-class CIPEditCtrl : public QLineEdit {
-    Q_OBJECT
-public:
-    CIPEditCtrl(CKivIPAddressCtrl* control, int index);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    void Clamp();
-
-    CKivIPAddressCtrl* m_pControl;
-    int m_nIndex;
-};
+class QLineEdit;
+class CIPEditCtrl;
 
 class KIVGUI_EXPORT CKivIPAddressCtrl : public QWidget, public CKivMessageTarget {
     Q_OBJECT
@@ -44,6 +28,7 @@ public:
     // Blank fields count as 0; returns the number of fields that are not blank.
     int GetAddress(DWORD& address) const;
     bool IsBlank() const;
+    // The octet fields, 0 to 3; nullptr for another index.
     QLineEdit* GetField(int index) const;
     // Moves the keyboard focus to a field: at its start, at its end, or with all selected.
     enum FieldEntry { AtStart, AtEnd, SelectAll };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QTest>
 #include "GuiTestWindows.h"
 #include "guilib/KivIPAddressCtrl.h"
