@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include "KivScheduleProgram.h"
+#include "documents/xml/KivValueExchange.h"
 #include "documents/xml/KivValueText.h"
 #include "documents/xml/KivXmlTemplates.h"
 
@@ -136,38 +137,6 @@ void ReadFlagAttribute(const CKivXmlNode& element, const char* name, int& flag)
         flag = 1;
     else if (*text == QLatin1String("false"))
         flag = 0;
-}
-
-void ExchangeText(QString& field, QString& value, int mode)
-{
-    if (mode == CKivScheduleXml::ModeRead)
-        field = value;
-    else
-        value = field;
-}
-
-void ExchangeInt(int& field, QString& value, int mode)
-{
-    if (mode == CKivScheduleXml::ModeRead)
-        field = ParseLeadingInt(value);
-    else
-        value = QString::number(field);
-}
-
-void ExchangeInt64(std::int64_t& field, QString& value, int mode)
-{
-    if (mode == CKivScheduleXml::ModeRead)
-        field = ParseInt64(value);
-    else
-        value = QString::number(field);
-}
-
-void ExchangeTime(std::int64_t& field, QString& value, int mode)
-{
-    if (mode == CKivScheduleXml::ModeRead)
-        field = ParseHms(value);
-    else
-        value = FormatSecondsHms(field);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <variant>
 #include <QString>
 #include "documents/xml/KivValueText.h"
+#include "documents/xml/KivValueExchange.h"
 #include "documents/xml/KivXmlDoc.h"
 
 class CKivScheduleProgram;
@@ -32,8 +33,8 @@ using KivScheduleObject = std::variant<CKivScheduleProgram*, CKivScheduleScreen*
 
 class CKivScheduleXml : public CKivXmlDoc {
 public:
-    static constexpr int ModeRead = 0;  // tree to model
-    static constexpr int ModeWrite = 2; // model to tree
+    static constexpr int ModeRead = KIV_EXCHANGE_READ;
+    static constexpr int ModeWrite = KIV_EXCHANGE_WRITE;
 
     // Field kinds: the value child's text, or an element that stands for an object.
     static constexpr int KindValue = 0;
