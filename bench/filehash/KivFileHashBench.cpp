@@ -3,13 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 #include <QFile>
 #include <QTemporaryDir>
 #include <openssl/evp.h>
+#include "bench/common/KivBenchReporter.h"
 #include "documents/content/KivFileHash.h"
 #include "platform/KivReadFile.h"
 
@@ -73,27 +72,11 @@ void BM_OpenSslSha1(benchmark::State& state)
 BENCHMARK(BM_KivFileHash)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_OpenSslSha1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// Keeps the median throughput of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                median[run.run_name.function_name] = run.counters.at("bytes_per_second");
-    }
-    std::map<std::string, double> median;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    KivBenchInitialize(argc, argv);
 
     QTemporaryDir dir;
     g_path = dir.filePath("hash-1g.bin");
@@ -107,12 +90,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    RatioReporter reporter;
+    KivMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.median["BM_KivFileHash"];
-    const double reference = reporter.median["BM_OpenSslSha1"];
+    const double ours = reporter.Counter("BM_KivFileHash", "bytes_per_second");
+    const double reference = reporter.Counter("BM_OpenSslSha1", "bytes_per_second");
     if (ours > 0 && reference > 0)
         std::printf("KivFileHash / OpenSSL SHA-1 throughput ratio: %.3f (goal 0.9 or better)\n", ours / reference);
     return 0;

@@ -1,0 +1,45 @@
+#pragma once
+// What the benchmark programs share: the start with interleaved runs and a
+// reporter that keeps the median run of each benchmark for the ratio line.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Initialises Google Benchmark with random interleaving before the user's arguments.
+inline void KivBenchInitialize(int argc, char** argv)
+{
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
+class KivMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median.insert_or_assign(run.run_name.function_name, run);
+    }
+    // The median run's real time; 0 when the benchmark did not run.
+    double Time(const std::string& name) const
+    {
+        const auto found = median.find(name);
+        return found == median.end() ? 0.0 : found->second.GetAdjustedRealTime();
+    }
+    // The median run's counter; 0 when the benchmark did not run.
+    double Counter(const std::string& name, const std::string& counter) const
+    {
+        const auto found = median.find(name);
+        if (found == median.end() || !found->second.counters.count(counter))
+            return 0.0;
+        return found->second.counters.at(counter);
+    }
+
+private:
+    std::map<std::string, Run> median;
+};
