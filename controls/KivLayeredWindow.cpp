@@ -35,10 +35,8 @@ void KivMakeLayered(QWidget* widget)
     widget->setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void KivUpdateLayeredMask(QWidget* widget, const QImage& picture)
+void KivSetAlphaMask(QWidget* widget, const QImage& picture)
 {
-    if (KivHasCompositor())
-        return;
     const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32).createAlphaMask();
     widget->setMask(QBitmap::fromImage(alpha));
 }

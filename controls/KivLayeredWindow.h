@@ -11,7 +11,7 @@ bool KivHasCompositor();
 
 // Makes widget a frameless translucent window.
 void KivMakeLayered(QWidget* widget);
-// Shows picture as the whole window: sizes the mask from its alpha when
-// there is no compositor. Call from the widget's paint with the picture
-// it draws.
-void KivUpdateLayeredMask(QWidget* widget, const QImage& picture);
+// Cuts the widget to the pixels of picture that are not fully transparent;
+// for desktops without a compositor. Call from the widget's paint with the
+// picture it draws.
+void KivSetAlphaMask(QWidget* widget, const QImage& picture);

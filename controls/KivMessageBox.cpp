@@ -80,7 +80,8 @@ protected:
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, picture);
-        KivUpdateLayeredMask(this, picture);
+        if (m_bAlphaMask)
+            KivSetAlphaMask(this, picture);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -162,6 +163,7 @@ private:
     CKivMessageBox& m_box;
     std::unique_ptr<CKivWndPainter> m_pFrame;
     VWAgentEx m_buttons;
+    const bool m_bAlphaMask = !KivHasCompositor();
 };
 
 } // namespace

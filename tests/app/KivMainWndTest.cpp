@@ -11,6 +11,7 @@
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "screens/schedule/KivSchedule.h"
+#include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivSelectTemplate.h"
 #include "screens/template/KivTemplate.h"
 
@@ -116,6 +117,11 @@ TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
     EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageGallery);
     frame->OnMessage(WM_HELP, 0, 0);
     EXPECT_EQ(frame->ShownHelpPage(), CKivMainWnd::PageGallery);
+
+    auto* templateWnd = static_cast<CKivTemplate*>(Template());
+    templateWnd->GetGalleryPane()->hide();
+    templateWnd->GetCanvasPane()->show();
+    EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PageCanvas);
 
     // The step's Home button leads back.
     QTest::mouseClick(qobject_cast<QWidget*>(KivFindControl(Template(), CKivTemplate::IDC_HOME)), Qt::LeftButton);
