@@ -78,12 +78,17 @@ TEST_F(VideoProbeTest, SizeLimitOfTheDisplays)
         {"wide.mkv", {1921, 1080}, 0.3, kFfv1, E_ABORT, {1921, 1080}, 0},
         {"high.mkv", {1920, 1081}, 0.3, kFfv1, E_ABORT, {1920, 1081}, 0},
         {"uhd.mp4", {3840, 2160}, 1.2, kH264, E_ABORT, {3840, 2160}, 1},
+        {"huge.mkv", {8200, 16}, 0.3, kFfv1, E_ABORT, {8200, 16}, 0}, // no frame over 8192 a side
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Solid(c.name, c.size, c.seconds, c.codec)) << c.name;
         const Probed p = Probe(Path(c.name));
         EXPECT_EQ(p.hr, c.hr) << c.name;
-        EXPECT_EQ(p.frame.size(), c.frame) << c.name; // E_ABORT still gives the frame
+        const bool framed = c.frame.width() <= 8192;
+        EXPECT_EQ(p.frame.isNull(), !framed) << c.name;
+        if (framed) {
+            EXPECT_EQ(p.frame.size(), c.frame) << c.name; // E_ABORT still gives the frame
+        }
         EXPECT_EQ(p.seconds, c.wholeSeconds) << c.name;
         if (c.hr == E_ABORT) {
             EXPECT_EQ(QSize(p.width, p.height), c.frame) << c.name;
