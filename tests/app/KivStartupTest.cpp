@@ -75,12 +75,12 @@ TEST_F(StartupTest, TemplateTextsAreTheResourceBytes)
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.m_state.m_strContentTemplateXml, LoadKivResource(FindKivResource("XML", 1511)));
     EXPECT_EQ(app.m_state.m_strScheduleTemplateXml, LoadKivResource(FindKivResource("XML", 1512)));
+    EXPECT_FALSE(app.m_state.m_strContentTemplateXml.isEmpty());
     EXPECT_FALSE(app.m_state.m_strScheduleTemplateXml.isEmpty());
+    EXPECT_GE(app.m_xmlStore.m_nContentTemplateDoc, 0);
     EXPECT_GE(app.m_xmlStore.m_nScheduleTemplateDoc, 0);
     EXPECT_NE(app.m_xmlStore.m_nContentTemplateDoc, app.m_xmlStore.m_nScheduleTemplateDoc);
-    if (app.m_state.m_strContentTemplateXml.isEmpty()) {
-        EXPECT_TRUE(LogText().contains("XML 1511")) << LogText().toStdString();
-    }
+    EXPECT_FALSE(LogText().contains("does not parse")) << LogText().toStdString();
     EXPECT_TRUE(app.m_state.m_bStarted);
     EXPECT_GT(app.m_state.m_fDpiScale, 0.0f);
     EXPECT_EQ(app.ExitInstance(), 0);
