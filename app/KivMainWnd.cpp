@@ -70,7 +70,8 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state)
 {
     setObjectName(QStringLiteral("KivStudio"));
-    m_strTitle = GetLangString(m_state.m_pLanguage.get(), 4001) + GetLangString(m_state.m_pLanguage.get(), 4002);
+    m_strTitle =
+        GetLangString(m_state.m_pLanguage.get(), 4001) + QLatin1Char(' ') + GetLangString(m_state.m_pLanguage.get(), 4002);
     setWindowTitle(m_strTitle);
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -480,7 +481,5 @@ void CKivMainWnd::DrawTitleBand(QPainter& dc)
     SetBandBehindTitleButtons(m_pStepBand.get());
     m_pLabel->SetTextColor(kWhite, kDisabledText);
     m_pLabel->SetLabelFont(&m_state.m_font16Bold);
-    const QString title =
-        GetLangString(m_state.m_pLanguage.get(), 4001) + QLatin1Char(' ') + GetLangString(m_state.m_pLanguage.get(), 4002);
-    m_pLabel->DrawTextW(&dc, title, 19, 10, 0, 0, false, false, 0);
+    m_pLabel->DrawTextW(&dc, m_strTitle, 19, 10, 0, 0, false, false, 0);
 }

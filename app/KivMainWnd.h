@@ -96,7 +96,7 @@ private:
     void DrawLabel(QPainter& dc, int textId, COLORREF colour, const QFont& font, int x, int y);
 
     CKivAppState& m_state;
-    QString m_strTitle;
+    QString m_strTitle; // text 4001, a blank, text 4002
     std::unique_ptr<CKivLabelPainter> m_pLabel;
     std::unique_ptr<CKivWndPainter> m_pHomeBand;
     std::unique_ptr<CKivWndPainter> m_pStepBand;
