@@ -51,16 +51,17 @@ void HomeScreens()
         frame.show();
         Save(&frame, QStringLiteral("home_%1").arg(name));
         if (!kazakh) {
-            frame.OnMessage(WM_KIV_TUTORIAL_CLOSED, 0, 0);
-            Save(&frame, QStringLiteral("home_notice"));
             frame.OnCreateContent();
             Save(&frame, QStringLiteral("band_template"));
             frame.OnScheduleContent();
             Save(&frame, QStringLiteral("band_schedule"));
-            frame.GoHome();
+            // The schedule step's Next leads to the publish step.
+            state.m_pScheduleWnd->hide();
             state.m_pExportWnd->show();
-            frame.OnMessage(WM_COMMAND, CKivMainWnd::IDC_HELP, 0);
             Save(&frame, QStringLiteral("band_export"));
+            frame.GoHome();
+            frame.OnMessage(WM_KIV_TUTORIAL_CLOSED, 0, 0);
+            Save(&frame, QStringLiteral("home_notice"));
         }
     }
 }
