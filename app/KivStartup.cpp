@@ -1,5 +1,8 @@
 #include "KivStartup.h"
 
+#include "KivAppState.h"
+#include "KivLog.h"
+#include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
 
 int ClockFlagFromTimeFormat(const QString& format)
@@ -27,4 +30,13 @@ float DpiScaleFor(double dpi)
 QByteArray LoadTemplateText(int id)
 {
     return LoadKivResource(FindKivResource(QStringLiteral("XML"), id));
+}
+
+void ParseTemplates(const CKivAppState& state, CKivXmlStore& store)
+{
+    store.LoadTemplates(state.m_strContentTemplateXml, state.m_strScheduleTemplateXml);
+    if (store.m_nContentTemplateDoc < 0)
+        WriteLog("The content template (XML 1511) does not parse; contents cannot be made.");
+    if (store.m_nScheduleTemplateDoc < 0)
+        WriteLog("The schedule template (XML 1512) does not parse; schedules cannot be made.");
 }

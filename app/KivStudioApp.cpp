@@ -53,11 +53,7 @@ void CKivStudioApp::LoadTemplates()
 {
     m_state.m_strContentTemplateXml = LoadTemplateText(1511);
     m_state.m_strScheduleTemplateXml = LoadTemplateText(1512);
-    m_xmlStore.LoadTemplates(m_state.m_strContentTemplateXml, m_state.m_strScheduleTemplateXml);
-    if (m_xmlStore.m_nContentTemplateDoc < 0)
-        WriteLog("The content template (XML 1511) does not parse; contents cannot be made.");
-    if (m_xmlStore.m_nScheduleTemplateDoc < 0)
-        WriteLog("The schedule template (XML 1512) does not parse; schedules cannot be made.");
+    ParseTemplates(m_state, m_xmlStore);
 }
 
 void CKivStudioApp::StartFirstRun()

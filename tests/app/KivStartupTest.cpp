@@ -86,6 +86,22 @@ TEST_F(StartupTest, TemplateTextsAreTheResourceBytes)
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+TEST_F(StartupTest, TemplateThatDoesNotParseIsLoggedAndKeepsNoId)
+{
+    CKivAppState state;
+    state.m_strContentTemplateXml = "<content><unclosed></content>";
+    state.m_strScheduleTemplateXml = LoadKivResource(FindKivResource("XML", 1512));
+    CKivXmlStore store;
+    CKivXmlTemplatesInstall install(store.m_templates);
+    ParseTemplates(state, store);
+    EXPECT_EQ(store.m_nContentTemplateDoc, -1);
+    EXPECT_GE(store.m_nScheduleTemplateDoc, 0);
+    EXPECT_TRUE(LogText().contains("XML 1511")) << LogText().toStdString();
+    EXPECT_FALSE(LogText().contains("XML 1512"));
+    store.FreeTemplates();
+    EXPECT_EQ(store.m_templates.NodeCount(), 0u);
+}
+
 TEST_F(StartupTest, FirstRunOpensTheTutorialOnce)
 {
     WriteRegistryDword("Tutorial", 1);
