@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTransform>
 #include "app/KivResourceBitmap.h"
 #include "platform/KivWindow.h"
@@ -26,6 +27,11 @@ void CKivCustomScrollBarContainer::AttachWindow(QAbstractScrollArea* child)
 {
     m_pOwnedTarget = std::make_unique<CKivScrollAreaTarget>(child);
     AttachWindow(m_pOwnedTarget.get());
+    // An area tells when its range or position changes.
+    for (QScrollBar* bar : {child->horizontalScrollBar(), child->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { Sync(); });
+        connect(bar, &QScrollBar::valueChanged, this, [this] { Sync(); });
+    }
 }
 
 void CKivCustomScrollBarContainer::AttachWindow(CKivScrollTarget* child)

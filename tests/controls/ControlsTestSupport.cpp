@@ -60,6 +60,7 @@ void Key(QWidget* w, int key, bool press)
 
 void RunPosted()
 {
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // Posted messages may post further ones (a list tells its window, which tells its owner).
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
 }

@@ -1,0 +1,8 @@
+#include "KivControlFont.h"
+
+#include "app/KivLanguage.h"
+
+QString KivListFace(const QString& languageFileName)
+{
+    return IsThaiLanguageFile(languageFileName) ? QStringLiteral("Malgun Gothic") : LanguageFileFace(languageFileName);
+}
