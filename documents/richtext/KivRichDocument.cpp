@@ -80,14 +80,13 @@ KivRichParaFormat ParaFormatOf(const QTextBlock& block)
     return {KivRichAlignOf(block.blockFormat().alignment()), block.textList() != nullptr};
 }
 
-// The format of the first text of a paragraph, or of the empty paragraph.
-QTextCharFormat StartFormat(const QTextBlock& block)
+} // namespace
+
+QTextCharFormat KivBlockStartFormat(const QTextBlock& block)
 {
     const QTextBlock::iterator first = block.begin();
     return first.atEnd() ? block.charFormat() : first.fragment().charFormat();
 }
-
-} // namespace
 
 KivRichRuns KivRichRunsOf(const QTextDocument& doc)
 {
@@ -103,7 +102,7 @@ KivRichRuns KivRichRunsOf(const QTextDocument& doc)
         }
         const QTextBlock next = block.next();
         if (next.isValid())
-            runs.push_back({QStringLiteral("\r"), KivRichCharFormatOf(StartFormat(next), base), para});
+            runs.push_back({QStringLiteral("\r"), KivRichCharFormatOf(KivBlockStartFormat(next), base), para});
     }
     return runs;
 }

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include "KivMarkup.h"
 
+class QTextBlock;
 class QTextList;
 
 // The character set of a character format (Qt formats have none of their own).
@@ -19,6 +20,9 @@ QTextCharFormat KivQtCharFormat(const KivMarkupFormat& format, qreal points);
 KivRichCharFormat KivRichCharFormatOf(const QTextCharFormat& format, const QFont& base);
 Qt::Alignment KivQtAlignment(KivRichAlign align);
 KivRichAlign KivRichAlignOf(Qt::Alignment align);
+
+// The format of the first text of a paragraph, or of the empty paragraph.
+QTextCharFormat KivBlockStartFormat(const QTextBlock& block);
 
 // The runs of the document's text. A paragraph end is U+000D with the
 // character format of the text that follows it and the paragraph format of

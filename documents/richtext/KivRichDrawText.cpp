@@ -5,6 +5,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextList>
 #include "KivRichDocument.h"
 
 KivRichDrawText::KivRichDrawText(float dpiScale)
@@ -51,14 +53,38 @@ void KivRichDrawText::Draw(QPainter* painter, const QRectF& rect)
     if (!painter || width <= 0 || height <= 0)
         return;
     LayOut(width);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, 0, width, height);
-    context.palette.setColor(QPalette::Text, Qt::black);
     painter->save();
     painter->translate(static_cast<int>(rect.x()), static_cast<int>(rect.y()));
-    painter->setClipRect(context.clip, Qt::IntersectClip);
+    painter->setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
+    // Every character has its colour; the layout draws bullets in the
+    // palette's, so they are drawn on their own in their paragraph's colour.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, 0, width, height);
+    context.palette.setColor(QPalette::Text, Qt::transparent);
     m_doc.documentLayout()->draw(painter, context);
+    DrawBullets(painter, context.clip);
     painter->restore();
+}
+
+void KivRichDrawText::DrawBullets(QPainter* painter, const QRectF& clip)
+{
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        if (!list)
+            continue;
+        const QRectF bounds = m_doc.documentLayout()->blockBoundingRect(block);
+        const qreal indent = list->format().indent() * m_doc.indentWidth();
+        QAbstractTextDocumentLayout::PaintContext bullet;
+        bullet.clip = QRectF(bounds.left(), bounds.top(), indent, bounds.height()) & clip;
+        if (bullet.clip.isEmpty())
+            continue;
+        const QBrush color = KivBlockStartFormat(block).foreground();
+        bullet.palette.setColor(QPalette::Text, color.style() == Qt::NoBrush ? QColor(Qt::black) : color.color());
+        painter->save();
+        painter->setClipRect(bullet.clip, Qt::IntersectClip);
+        m_doc.documentLayout()->draw(painter, bullet);
+        painter->restore();
+    }
 }
 
 quint32 KivRichDrawText::ComposeAlphaPixel(quint32 onWhite, quint32 onBlack)

@@ -30,6 +30,7 @@ public:
 
 private:
     void LayOut(int width);
+    void DrawBullets(QPainter* painter, const QRectF& clip);
 
     float m_fDpiScale;
     QImage m_layoutDevice;

@@ -74,6 +74,10 @@ void CKivRichEditCtrl::ApplyDefaultFont(const TextFontSettings& settings)
     font.setItalic(settings.italic);
     font.setUnderline(settings.underline);
     document()->setDefaultFont(font);
+    // Bullets are drawn in the palette's text colour.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, ColorFromColorref(settings.color));
+    setPalette(colors);
     SetParagraphAlignment(settings.alignment);
 
     m_nHeight = twips;

@@ -96,6 +96,21 @@ TEST(KivRichDrawText, DrawsOnlyWhereTheTextIs)
     EXPECT_GT(solid, 100 * 100);
 }
 
+TEST(KivRichDrawText, BulletsTakeTheirParagraphColour)
+{
+    const QImage image = Render(Font("x<li>\rwhite", 35, "#ffffff"), QSize(300, 120));
+    // The bullet sits left of the indented second line.
+    int white = 0;
+    for (int y = 45; y < 120; ++y) {
+        for (int x = 0; x < 38; ++x) {
+            const QRgb p = image.pixel(x, y);
+            ASSERT_TRUE(qAlpha(p) == 0 || (qRed(p) == qAlpha(p) && qBlue(p) == qAlpha(p))) << x << "," << y;
+            white += p == 0xFFFFFFFFu;
+        }
+    }
+    EXPECT_GT(white, 20);
+}
+
 TEST(KivRichDrawText, ClosingTagEndsBold)
 {
     const QSize size(600, 100);
