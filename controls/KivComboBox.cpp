@@ -318,8 +318,7 @@ void CKivComboBox::DrawText(QPainter* dc, bool smallOffsets)
     const RECT item = ItemRect(width(), ArrowWidth());
     const int dy = (item.Height() - metrics.height()) / 2;
     const QPoint at = smallOffsets ? QPoint(item.left + 3, item.top + dy - 5) : QPoint(item.left + 7, item.top + dy - 3);
-    const int right = std::min(at.x() + metrics.horizontalAdvance(text), width() - ArrowWidth() - 1);
-    const QRect box(at.x(), at.y(), std::max(right - at.x(), 0), metrics.height());
+    const QRect box(at.x(), at.y(), std::max(width() - ArrowWidth() - 1 - at.x(), 0), metrics.height());
     dc->setPen(isEnabled() ? QColor(Qt::black) : ColorFromColorref(0x99A8AC));
     dc->drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                  metrics.elidedText(text, Qt::ElideRight, box.width()));
