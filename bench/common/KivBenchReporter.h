@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Initialises Google Benchmark with random interleaving before the user's arguments.
@@ -18,11 +19,15 @@ inline void KivBenchInitialize(int argc, char** argv)
 
 class KivMedianReporter : public benchmark::ConsoleReporter {
 public:
+    // aggregate: keep the run of another statistic (one the benchmark adds
+    // with ComputeStatistics, for example "max") instead of the median.
+    explicit KivMedianReporter(std::string aggregate = "median") : m_aggregate(std::move(aggregate)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == m_aggregate)
                 median.insert_or_assign(run.run_name.function_name, run);
     }
     // The median run's real time; 0 when the benchmark did not run.
@@ -41,5 +46,6 @@ public:
     }
 
 private:
+    std::string m_aggregate;
     std::map<std::string, Run> median;
 };

@@ -10,6 +10,9 @@
 #include <immintrin.h>
 #define KIV_SHA1_X86 1
 #endif
+#ifdef KIV_SHA1_VECTOR_ENGINES
+#include "KivSha1Engines.h"
+#endif
 
 namespace {
 
@@ -143,67 +146,117 @@ KIV_SHA_TARGET void TransformShaExtensions(std::uint32_t* state, const std::uint
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
 }
+#endif
 
-bool DetectShaExtensions()
+// What the processor (and, for AVX, the system) supports.
+struct CpuFeatures {
+    bool ssse3 = false;
+    bool avx2 = false; // with BMI1 and BMI2, and the system saving the YMM state
+    bool sha = false;  // with SSSE3 and SSE4.1
+};
+
+CpuFeatures DetectFeatures()
 {
+    CpuFeatures features;
+#ifdef KIV_SHA1_X86
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        return false;
-    const bool sse = (ecx & bit_SSSE3) && (ecx & bit_SSE4_1);
-    if (!sse || __get_cpuid_max(0, nullptr) < 7)
-        return false;
+        return features;
+    features.ssse3 = (ecx & bit_SSSE3) != 0;
+    const bool sse41 = (ecx & bit_SSE4_1) != 0;
+    bool ymmSaved = false;
+    if ((ecx & bit_OSXSAVE) && (ecx & bit_AVX)) {
+        unsigned low = 0, high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        ymmSaved = (low & 6) == 6;
+    }
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return features;
     __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    return (ebx & (1u << 29)) != 0; // SHA
-}
-#else
-bool DetectShaExtensions()
-{
-    return false;
-}
+    features.avx2 = ymmSaved && (ebx & bit_AVX2) && (ebx & bit_BMI) && (ebx & bit_BMI2);
+    features.sha = features.ssse3 && sse41 && (ebx & bit_SHA);
 #endif
+    return features;
+}
+
+const CpuFeatures& Features()
+{
+    static const CpuFeatures features = DetectFeatures();
+    return features;
+}
 
 TransformFn EngineTransform(Sha1Engine engine)
 {
+    switch (engine) {
 #ifdef KIV_SHA1_X86
-    if (engine == Sha1Engine::ShaExtensions)
-        return TransformShaExtensions;
+    case Sha1Engine::ShaExtensions: return TransformShaExtensions;
 #endif
-    (void)engine;
-    return TransformPortable;
+#ifdef KIV_SHA1_VECTOR_ENGINES
+    case Sha1Engine::Avx2: return Sha1TransformAvx2;
+    case Sha1Engine::Ssse3: return Sha1TransformSsse3;
+#endif
+    default: return TransformPortable;
+    }
 }
 
-std::atomic<TransformFn>& ActiveTransform()
+std::atomic<Sha1Engine>& ActiveEngine()
 {
-    static std::atomic<TransformFn> transform{
-        EngineTransform(Sha1HasShaExtensions() ? Sha1Engine::ShaExtensions : Sha1Engine::Portable)};
-    return transform;
+    static std::atomic<Sha1Engine> engine{Sha1BestEngine()};
+    return engine;
+}
+
+TransformFn ActiveTransform()
+{
+    return EngineTransform(ActiveEngine().load(std::memory_order_relaxed));
 }
 
 } // namespace
 
-bool Sha1HasShaExtensions()
+const char* Sha1EngineName(Sha1Engine engine)
 {
-    static const bool has = DetectShaExtensions();
-    return has;
+    switch (engine) {
+    case Sha1Engine::Ssse3: return "Ssse3";
+    case Sha1Engine::Avx2: return "Avx2";
+    case Sha1Engine::ShaExtensions: return "ShaExtensions";
+    default: return "Portable";
+    }
+}
+
+bool Sha1EngineSupported(Sha1Engine engine)
+{
+    switch (engine) {
+    case Sha1Engine::Portable: return true;
+    case Sha1Engine::Ssse3: return Features().ssse3 && EngineTransform(engine) != TransformPortable;
+    case Sha1Engine::Avx2: return Features().avx2 && EngineTransform(engine) != TransformPortable;
+    case Sha1Engine::ShaExtensions: return Features().sha && EngineTransform(engine) != TransformPortable;
+    }
+    return false;
+}
+
+Sha1Engine Sha1BestEngine()
+{
+    for (Sha1Engine engine : {Sha1Engine::ShaExtensions, Sha1Engine::Avx2, Sha1Engine::Ssse3})
+        if (Sha1EngineSupported(engine))
+            return engine;
+    return Sha1Engine::Portable;
 }
 
 Sha1Engine Sha1ActiveEngine()
 {
-    return ActiveTransform().load(std::memory_order_relaxed) == TransformPortable ? Sha1Engine::Portable
-                                                                                   : Sha1Engine::ShaExtensions;
+    return ActiveEngine().load(std::memory_order_relaxed);
 }
 
 bool Sha1SelectEngine(Sha1Engine engine)
 {
-    if (engine == Sha1Engine::ShaExtensions && !Sha1HasShaExtensions())
+    if (!Sha1EngineSupported(engine))
         return false;
-    ActiveTransform().store(EngineTransform(engine), std::memory_order_relaxed);
+    ActiveEngine().store(engine, std::memory_order_relaxed);
     return true;
 }
 
 void Sha1Transform(std::uint32_t state[5], const std::uint8_t* data, std::size_t blocks)
 {
-    ActiveTransform().load(std::memory_order_relaxed)(state, data, blocks);
+    ActiveTransform()(state, data, blocks);
 }
 
 void Sha1Init(Sha1Context& context)
@@ -228,7 +281,7 @@ void Sha1Update(Sha1Context& context, const void* data, std::size_t size)
     context.count[0] = static_cast<std::uint32_t>(bits);
     context.count[1] = static_cast<std::uint32_t>(bits >> 32);
 
-    const TransformFn transform = ActiveTransform().load(std::memory_order_relaxed);
+    const TransformFn transform = ActiveTransform();
     if (used > 0) {
         const std::size_t take = std::min<std::size_t>(64 - used, size);
         std::memcpy(context.buffer + used, bytes, take);

@@ -54,8 +54,7 @@ class FileHashEngineTest : public FileHashTest, public ::testing::WithParamInter
 protected:
     void SetUp() override
     {
-        if (!engine.Selected())
-            GTEST_SKIP() << "this processor has no SHA extensions";
+        KIV_SKIP_UNLESS_SELECTED(engine, GetParam());
     }
     Sha1EngineScope engine{GetParam()};
 };
@@ -70,9 +69,7 @@ TEST_P(FileHashEngineTest, FilesAroundBlockAndReadBoundariesMatchOpenSsl)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FileHashEngineTest,
-                         ::testing::Values(Sha1Engine::Portable, Sha1Engine::ShaExtensions),
-                         [](const auto& info) { return std::string(EngineName(info.param)); });
+KIV_INSTANTIATE_FOR_EVERY_SHA1_ENGINE(FileHashEngineTest);
 
 // Past 512 MiB the bit count no longer fits in its low word. The file is
 // sparse, so it costs no disk.

@@ -37,14 +37,19 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 class Sha1EngineScope {
 public:
     explicit Sha1EngineScope(Sha1Engine engine) : m_bSelected(Sha1SelectEngine(engine)) {}
-    ~Sha1EngineScope() { Sha1SelectEngine(Sha1HasShaExtensions() ? Sha1Engine::ShaExtensions : Sha1Engine::Portable); }
+    ~Sha1EngineScope() { Sha1SelectEngine(Sha1BestEngine()); }
     bool Selected() const { return m_bSelected; }
 
 private:
     bool m_bSelected;
 };
 
-inline const char* EngineName(Sha1Engine engine)
-{
-    return engine == Sha1Engine::Portable ? "Portable" : "ShaExtensions";
-}
+// Every engine, each test named after its engine.
+#define KIV_INSTANTIATE_FOR_EVERY_SHA1_ENGINE(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(kSha1Engines),                                         \
+                             [](const auto& info) { return std::string(Sha1EngineName(info.param)); })
+
+// A test of an engine this processor cannot run is skipped, and says so.
+#define KIV_SKIP_UNLESS_SELECTED(scope, engine)                                                                        \
+    if (!(scope).Selected())                                                                                           \
+    GTEST_SKIP() << "this processor cannot run the " << Sha1EngineName(engine) << " SHA-1 engine"

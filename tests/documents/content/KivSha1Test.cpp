@@ -6,8 +6,7 @@ class Sha1EngineTest : public ::testing::TestWithParam<Sha1Engine> {
 protected:
     void SetUp() override
     {
-        if (!engine.Selected())
-            GTEST_SKIP() << "this processor has no SHA extensions";
+        KIV_SKIP_UNLESS_SELECTED(engine, GetParam());
         ASSERT_EQ(Sha1ActiveEngine(), GetParam());
     }
     Sha1EngineScope engine{GetParam()};
@@ -40,7 +39,5 @@ TEST_P(Sha1EngineTest, DigestDoesNotDependOnHowTheInputIsSplit)
         EXPECT_EQ(Sha1Of(bytes, piece), expected) << "pieces of " << piece;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Sha1EngineTest,
-                         ::testing::Values(Sha1Engine::Portable, Sha1Engine::ShaExtensions),
-                         [](const auto& info) { return std::string(EngineName(info.param)); });
+KIV_INSTANTIATE_FOR_EVERY_SHA1_ENGINE(Sha1EngineTest);
 
