@@ -7,13 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "app/KivAppState.h"
 #include "app/KivLog.h"
 #include "app/KivTextUtil.h"
 #include "platform/KivDelay.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivReadFile.h"
-#include <QWidget>
 
 namespace {
 
@@ -527,7 +525,7 @@ int CKivAgentClient::Disconnect()
     }
     const int result = SendDisconnect();
     if (cancelSent)
-        PostMessage(KivApp().m_pExportWnd, WM_KIV_ENABLE_BUTTONS, 1, 1);
+        m_exportWindow.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
     m_mode = -1;
     return result;
 }

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include "platform/KivMessageTarget.h"
 #include "platform/KivSocket.h"
 #include "KivProgressBar.h"
 #include "KivSoftwareUpdateProgressBar.h"
@@ -109,6 +110,9 @@ public:
     void SetReceiveTimeout(int milliseconds);
     // How the service texts below are released when the client ends.
     void SetServiceFreeHook(KivServiceFreeHook hook);
+    // The window told when a cancelled transfer has ended (WM_KIV_ENABLE_BUTTONS
+    // 1, 1). Set before the client's worker starts; a closed window is not told.
+    void SetExportWindow(const CKivTargetHandle& window) { m_exportWindow = window; }
 
     void ResetTransferState();
     void ClearFirmwareInfo();
@@ -197,6 +201,7 @@ private:
     int m_controlPort = AGENT_CONTROL_PORT;
     std::atomic<int> m_timeoutMs{AGENT_RECEIVE_TIMEOUT_MS}; // read by the keep-alive worker too
     KivServiceFreeHook m_serviceFree = nullptr;
+    CKivTargetHandle m_exportWindow;
 
     // Every exchange on the control connection holds this lock, so a reply
     // is read by the thread that sent the request.

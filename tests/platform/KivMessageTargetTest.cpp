@@ -111,6 +111,74 @@ TEST(MessageTarget, RunOnUiThreadFromWorkerBlocksUntilDone)
     EXPECT_TRUE(onUi);
 }
 
+TEST(TargetHandle, PostsAndSendsWhileTheTargetLives)
+{
+    Receiver receiver;
+    const CKivTargetHandle handle(&receiver);
+    std::atomic<bool> done{false};
+    LRESULT sent = 0;
+    std::thread worker([&] {
+        EXPECT_TRUE(handle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1));
+        sent = handle.Send(WM_KIV_OPERATION_RESULT, 20, 3);
+        done = true;
+    });
+    SpinUntil(done);
+    worker.join();
+    EXPECT_EQ(sent, 43);
+    EXPECT_EQ(receiver.calls, 2);
+    EXPECT_TRUE(handle.IsAlive());
+    EXPECT_EQ(handle.Send(WM_USER, 1, 0), 2); // on the target's thread: at once
+}
+
+TEST(TargetHandle, NoTargetOrAPlainObject)
+{
+    QObject plain;
+    for (const CKivTargetHandle& handle : {CKivTargetHandle(), CKivTargetHandle(nullptr), CKivTargetHandle(&plain)}) {
+        EXPECT_FALSE(handle.IsAlive());
+        EXPECT_FALSE(handle.Post(WM_CLOSE));
+        EXPECT_EQ(handle.Send(WM_CLOSE, 1, 1), 0);
+    }
+}
+
+TEST(TargetHandle, WorkerPostingWhileTheTargetIsDestroyed)
+{
+    auto* receiver = new Receiver;
+    const CKivTargetHandle handle(receiver);
+    std::atomic<int> posted{0};
+    std::atomic<bool> refused{false};
+    std::thread worker([&] {
+        while (handle.Post(WM_KIV_EXPORT_REFRESH, 1, 0))
+            ++posted;
+        refused = true;
+    });
+    while (posted < 100)
+        QCoreApplication::processEvents();
+    delete receiver; // the worker is still posting
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(handle.IsAlive());
+    QCoreApplication::processEvents(); // what was queued went with the target
+}
+
+TEST(TargetHandle, SendWaitingWhenTheTargetIsDestroyedReturnsZero)
+{
+    auto* receiver = new Receiver;
+    const CKivTargetHandle handle(receiver);
+    std::atomic<bool> started{false};
+    LRESULT sent = -1;
+    std::thread worker([&] {
+        started = true;
+        sent = handle.Send(WM_KIV_OPERATION_RESULT, 20, 3);
+    });
+    while (!started)
+        std::this_thread::yield();
+    delete receiver; // before the UI thread ran the handler
+    worker.join();
+    EXPECT_EQ(sent, 0);
+    EXPECT_FALSE(handle.Post(WM_CLOSE));
+    QCoreApplication::processEvents();
+}
+
 TEST(MessageTarget, WordPacking)
 {
     const WPARAM w = MAKEWPARAM(7019, 0);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QWidget>
-#include "app/KivAppState.h"
 #include "app/KivFolders.h"
 #include "app/KivLog.h"
 #include "platform/KivDelay.h"
@@ -359,9 +358,7 @@ TEST_F(AgentClientTest, AcknowledgementMustMatchTheTokenExactly)
 TEST_F(AgentClientTest, CancelBetweenPiecesStopsTheFileAndTellsTheDisplay)
 {
     ExportWindow window;
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    state.m_pExportWnd = &window;
+    m_client.SetExportWindow(CKivTargetHandle(&window));
     const QByteArray content = RandomBytes(32 * 1024 * 1024, 4);
     const QString path = MakeFile("big.mp4", content);
     m_client.SetReceiveTimeout(500); // the display still waits for the file's bytes at the disconnect
