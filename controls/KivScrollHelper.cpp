@@ -130,6 +130,16 @@ bool CKivScrollHelper::OnMouseWheel(int delta)
     return true;
 }
 
+int CKivScrollHelper::GetHTrackPos() const
+{
+    return m_pWnd ? m_pWnd->GetScrollInfo(SB_HORZ).nTrackPos : 0;
+}
+
+int CKivScrollHelper::GetVTrackPos() const
+{
+    return m_pWnd ? m_pWnd->GetScrollInfo(SB_VERT).nTrackPos : 0;
+}
+
 void CKivScrollHelper::ScrollBy(int delta)
 {
     Move(SB_HORZ, delta);

@@ -38,6 +38,9 @@ public:
     bool OnMouseWheel(int delta);
     // Moves the horizontal position and the content by delta (auto-scroll).
     void ScrollBy(int delta);
+    // The track position of the window's horizontal or vertical bar; 0 without a window.
+    int GetHTrackPos() const;
+    int GetVTrackPos() const;
     // The using window's resize: a display size still 0 x 0 becomes the view size.
     void OnSize();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWheelEvent>
 #include "ControlsTestSupport.h"
 #include "app/KivAppState.h"
@@ -77,6 +78,18 @@ TEST_F(ComboBoxTest, SecondClickClosesWithoutANotice)
     RunPosted();
     EXPECT_FALSE(combo->GetDropList().isVisible());
     EXPECT_EQ(CKivComboBox::GetOpenCombo(), nullptr);
+    EXPECT_EQ(Notices(), 0);
+}
+
+TEST_F(ComboBoxTest, ClickOnTheComboWhileOpenReachesTheListAndClosesIt)
+{
+    // Through the window system: the open pop-up takes the press, so the
+    // combo box does not reopen its list.
+    Click();
+    ASSERT_EQ(QApplication::activePopupWidget(), &combo->GetDropList());
+    QTest::mouseClick(combo.get(), Qt::LeftButton, {}, QPoint(20, 10));
+    RunPosted();
+    EXPECT_FALSE(combo->GetDropList().isVisible());
     EXPECT_EQ(Notices(), 0);
 }
 

@@ -175,6 +175,7 @@ TEST(ScrollHelper, WithoutAWindowNothingHappens)
     helper.OnSize();
     EXPECT_FALSE(helper.OnMouseWheel(-120));
     EXPECT_EQ(helper.GetPageSize(), QSize(0, 0));
+    EXPECT_EQ(helper.GetVTrackPos(), 0);
 }
 
 TEST(ScrollHelper, FirstSizeBecomesTheDisplaySize)

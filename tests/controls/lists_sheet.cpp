@@ -75,7 +75,7 @@ bool ScrollBars(const QDir& out)
     auto* area = new QScrollArea(&host);
     area->setGeometry(240, 30, 180, 150);
     auto* page = new QLabel(QStringLiteral("A page larger than its view"));
-    page->setAlignment(Qt::AlignCenter);
+    page->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     page->setFixedSize(500, 400);
     area->setWidget(page);
     auto* both = new CKivCustomScrollBarContainer;

@@ -56,6 +56,9 @@ TEST(SkinArt, MiddlesAndBandsRepeatWithoutSeams)
         {154, QRect(0, 0, 3, 39)},   {157, QRect(0, 0, 3, 39)},   {223, QRect(0, 0, 3, 39)},
         {273, QRect(0, 0, 4, 121)},  {1644, QRect(0, 0, 4, 229)}, {1922, QRect(0, 0, 4, 63)},
         {158, QRect(0, 0, 1024, 37)}, {1619, bandTop},
+        {326, QRect(0, 0, 10, 10)},  {329, QRect(0, 0, 10, 10)},  {334, QRect(0, 0, 4, 28)},
+        {161, QRect(0, 0, 9, 28)},   {252, QRect(0, 0, 7, 23)},   {1645, QRect(0, 0, 12, 39)},
+        {1647, QRect(0, 0, 12, 39)}, {1648, QRect(0, 0, 12, 39)},
     };
     for (const Case& c : cases) {
         const QImage image = Loaded(c.id);
