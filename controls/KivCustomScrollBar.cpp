@@ -51,7 +51,7 @@ void CKivCustomScrollBar::SetScrollInfo(const ScrollInfo& info, bool redraw)
     copy.fMask &= SIF_RANGE | SIF_PAGE | SIF_POS;
     m_geometry.info.Assign(copy);
     if (redraw)
-        repaint();
+        update();
 }
 
 void CKivCustomScrollBar::SetBackgroundColor(COLORREF colour)

@@ -36,7 +36,8 @@ public:
     int GetThickness() const { return m_geometry.thickness; }
     Qt::Orientation GetOrientation() const { return m_orientation; }
 
-    // Copies the fields of info.fMask; repaints when redraw is set.
+    // Copies the fields of info.fMask; redraws when redraw is set (the
+    // container calls it from its child's paint, so the redraw is queued).
     void SetScrollInfo(const ScrollInfo& info, bool redraw);
     // Range, page, position and track position (-1 while not dragging).
     ScrollInfo GetScrollInfo() const { return m_geometry.info; }
