@@ -39,11 +39,14 @@ class RtfBody {
 public:
     void Add(const KivRichRun& run)
     {
+        bool charsWritten = false;
         for (QChar c : run.text) {
             if (m_paragraphStart)
                 WriteParagraph(run.para);
             m_paragraphStart = false;
-            WriteChars(run.chars);
+            if (!charsWritten)
+                WriteChars(run.chars);
+            charsWritten = true;
             if (c == QChar('\r')) {
                 m_body += "\\par\r\n";
                 m_paragraphStart = true;
