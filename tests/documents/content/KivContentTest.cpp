@@ -440,6 +440,13 @@ TEST_F(KivContentTest, CraftedFilesGiveTheRightContent)
              EXPECT_EQ(c.GetPlayerType(), QString());
              EXPECT_EQ(c.m_nNodeId, -1);
          }},
+        {"display sizes kept as read",
+         "<Content><DisplayWidth><KeyFrame>100000</KeyFrame></DisplayWidth>"
+         "<DisplayHeight><KeyFrame>-7x</KeyFrame></DisplayHeight></Content>",
+         [](CKivContent& c) {
+             EXPECT_EQ(c.m_nDisplayWidth, 100000);
+             EXPECT_EQ(c.m_nDisplayHeight, -7);
+         }},
         {"pages Global, Other, Local",
          "<Content><Page type=\"Global\"><Name><KeyFrame>G</KeyFrame></Name></Page>"
          "<Page type=\"Other\"><Name><KeyFrame>O</KeyFrame></Name><Element type=\"Video\"/></Page>"
