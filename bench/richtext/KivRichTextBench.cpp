@@ -1,0 +1,94 @@
+// Reads text-zone markup of 1000, 10000 and 100000 pieces into a document
+// (the translation document the renders use) and, as the reference, the same
+// text as HTML into a QTextDocument; prints the time ratio and our time per
+// piece at each size (flat when the read is linear in the markup).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include "bench/common/KivBenchReporter.h"
+#include "documents/richtext/KivRichEditTranslation.h"
+
+namespace {
+
+constexpr int kSizes[] = {1000, 10000, 100000};
+
+// Pieces alternate bold and plain words, with a font change and a paragraph every tenth.
+QString Markup(int pieces)
+{
+    QString markup;
+    for (int i = 0; i < pieces; ++i) {
+        if (i % 10 == 0)
+            markup += QStringLiteral("<font face=\"arial\" color=\"#%1\" size=\"35\">").arg(i % 256, 6, 16, QChar('0'));
+        markup += i % 2 ? QStringLiteral("plain &amp; ") : QStringLiteral("<b>bold</b> ");
+        if (i % 10 == 9)
+            markup += QStringLiteral("\r<p align=\"center\">");
+    }
+    return markup;
+}
+
+QString Html(int pieces)
+{
+    QString html;
+    for (int i = 0; i < pieces; ++i) {
+        if (i % 10 == 0)
+            html += QStringLiteral("<p align=\"center\"><span style=\"font-family:arial; color:#%1; font-size:32pt\">")
+                        .arg(i % 256, 6, 16, QChar('0'));
+        html += i % 2 ? QStringLiteral("plain &amp; ") : QStringLiteral("<b>bold</b> ");
+        if (i % 10 == 9)
+            html += QStringLiteral("</span></p>");
+    }
+    return html;
+}
+
+void ReadMarkup(benchmark::State& state, int pieces)
+{
+    const QString markup = Markup(pieces);
+    for (auto _ : state) {
+        KivRichEditTranslation translation(1.0f);
+        translation.SetScale(1.0);
+        translation.SetMarkupText(markup);
+        benchmark::ClobberMemory();
+    }
+}
+
+void SetHtml(benchmark::State& state, int pieces)
+{
+    const QString html = Html(pieces);
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setHtml(html);
+        benchmark::ClobberMemory();
+    }
+}
+
+std::string Name(const char* what, int pieces)
+{
+    return std::string(what) + "/" + std::to_string(pieces);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    KivBenchInitialize(argc, argv);
+    for (int size : kSizes) {
+        for (auto* b : {benchmark::RegisterBenchmark(Name("ReadMarkup", size).c_str(), ReadMarkup, size),
+                        benchmark::RegisterBenchmark(Name("SetHtml", size).c_str(), SetHtml, size)})
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    }
+    KivMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (int size : kSizes) {
+        const double ours = reporter.Time(Name("ReadMarkup", size));
+        const double reference = reporter.Time(Name("SetHtml", size));
+        if (ours > 0 && reference > 0)
+            std::printf("%6d pieces: markup read / QTextDocument::setHtml time ratio %.3f; %.3f us per piece\n", size,
+                        ours / reference, ours * 1000.0 / size);
+    }
+    return 0;
+}
