@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kContentsPerBlock = 3;
+constexpr int kContentsPerBlock = 2;
 constexpr int kRuns = 3; // the fastest run of each step counts
 
 // A program of blocks across the seven daily schedules, each playing a

@@ -233,15 +233,15 @@ void CKivScheduleXml::ExchangeChildren(KivScheduleObject object, CKivXmlNode& el
                                        int mode, bool on)
 {
     const auto exchange = [&](CKivXmlNode& child) {
-        const auto field = m_fieldIds.find(child.m_strName);
-        if (field != m_fieldIds.end())
-            ExchangeField(object, child, element, field->second, mode, on);
+        const auto field = m_fieldIds.constFind(child.m_strName);
+        if (field != m_fieldIds.cend())
+            ExchangeField(object, child, element, field.value(), mode, on);
     };
     if (mode == ModeRead) {
         // The children as they were: a field step may append to the element.
-        const std::vector<CKivXmlNode*> children = element.m_children;
-        for (CKivXmlNode* child : children)
-            exchange(*child);
+        const std::size_t count = element.m_children.size();
+        for (std::size_t i = 0; i < count; ++i)
+            exchange(*element.m_children[i]);
         return;
     }
     const std::size_t count = element.m_children.size();

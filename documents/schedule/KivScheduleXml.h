@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <QHash>
 #include <variant>
 #include <QString>
 #include "documents/xml/KivValueText.h"
@@ -71,7 +72,7 @@ public:
     void ExchangeRepeat(CKivFrameSchedule& block, int mode);
 
 private:
-    std::map<QString, int> m_fieldIds;
+    QHash<QString, int> m_fieldIds;
     std::map<int, int> m_fieldKinds;
 
 public:

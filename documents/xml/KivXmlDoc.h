@@ -8,6 +8,7 @@
 // only the read-only template registry and the atomic node-id counter.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <QHash>
 #include <QString>
@@ -94,13 +95,14 @@ private:
     HRESULT Import(const CKivDomDocument& dom, bool isTemplate, int& rootId);
     CKivXmlNode* CloneSubtree(const CKivXmlNode& source);
     void DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDeleteRoot);
-    CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate);
+    struct ImportCache;
+    CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache);
     HRESULT ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node, bool omitPath);
     HRESULT ValidateContent(const CKivDomDocument& dom, int& code);
     HRESULT ValidateSchedule(const CKivDomDocument& dom, int& code);
     void CollectWeekdays(const CKivDomDocument& dom);
 
-    std::map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
+    std::unordered_map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
     QHash<QString, TakeList> m_takeLists;
     int m_nTakeRootId = -1; // the root m_takeLists were made for
     bool m_bPrototypeMissing = false; // a writer's tree since the last write is incomplete

@@ -1,6 +1,9 @@
 // Reading, checking and writing files for CKivXmlDoc.
 #include "KivXmlDoc.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "KivValueText.h"
 #include "KivXmlTemplates.h"
 #include "platform/KivXmlDom.h"
@@ -68,9 +71,57 @@ HRESULT GetXmlParseError(const CKivDomDocument& dom)
     return FAILED(code) ? code : E_FAIL;
 }
 
+// The names and short white-space texts of one parsed document, converted
+// once and shared by the nodes that carry them.
+struct CKivXmlDoc::ImportCache {
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, const void*>& key) const
+        {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, const void*>, QString, KeyHash> names;
+    std::unordered_map<std::string_view, QString> spaces;
+
+    const QString& Name(const CKivDomNode& node)
+    {
+        const auto [it, added] = names.try_emplace(node.NameKey());
+        if (added)
+            it->second = node.NodeName();
+        return it->second;
+    }
+
+    QString Value(const CKivDomNode& node)
+    {
+        const std::string_view bytes = node.ValueBytes();
+        constexpr std::size_t kShort = 32;
+        if (bytes.size() > kShort || bytes.find_first_not_of(" \t\r\n") != std::string_view::npos)
+            return node.NodeValue();
+        const auto [it, added] = spaces.try_emplace(bytes);
+        if (added)
+            it->second = node.NodeValue();
+        return it->second;
+    }
+};
+
+namespace {
+
+std::size_t CountDomNodes(const CKivDomNode& node)
+{
+    std::size_t count = 1;
+    for (CKivDomNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        count += CountDomNodes(child);
+    return count;
+}
+
+} // namespace
+
 HRESULT CKivXmlDoc::Import(const CKivDomDocument& dom, bool isTemplate, int& rootId)
 {
-    const CKivXmlNode* root = ImportDomNode(dom.DocumentNode(), isTemplate);
+    ImportCache cache;
+    if (!isTemplate)
+        m_nodes.reserve(m_nodes.size() + CountDomNodes(dom.DocumentNode()));
+    const CKivXmlNode* root = ImportDomNode(dom.DocumentNode(), isTemplate, cache);
     rootId = root ? root->m_nId : -1;
     return root ? S_OK : E_OUTOFMEMORY;
 }
@@ -110,26 +161,31 @@ HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
     return Load(code, path, isContent, true);
 }
 
-CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate)
+CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache)
 {
-    auto owned = std::make_unique<CKivXmlNode>(source.NodeName(), isTemplate);
+    auto owned = std::make_unique<CKivXmlNode>(cache.Name(source), isTemplate);
     CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::move(owned)) : RegisterNode(std::move(owned));
     if (!node)
         return nullptr;
     node->m_nKind = KindOf(source.NodeType());
-    node->m_strText = source.NodeValue();
-    for (const auto& [name, value] : source.Attributes())
-        node->InsertAttribute(name, value);
+    node->m_strText = cache.Value(source);
+    if (source.NodeType() == KivDomNodeType::Element)
+        for (const auto& [name, value] : source.Attributes())
+            node->InsertAttribute(name, value);
 
+    std::size_t count = 0;
+    for (CKivDomNode child = source.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        ++count;
+    node->m_children.reserve(count);
     bool valueChildFound = false;
-    for (const CKivDomNode& sourceChild : source.ChildNodes()) {
+    for (CKivDomNode sourceChild = source.FirstChild(); !sourceChild.IsNull(); sourceChild = sourceChild.NextSibling()) {
         // Adjacent CDATA sections are one text that held "]]>" when written.
         if (sourceChild.NodeType() == KivDomNodeType::CDataSection && !node->m_children.empty()
             && node->m_children.back()->m_nKind == CKivXmlNode::KindCData) {
             node->m_children.back()->m_strText += sourceChild.NodeValue();
             continue;
         }
-        CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate);
+        CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate, cache);
         if (!child) {
             DeleteNode(node->m_nId, isTemplate);
             return nullptr;
