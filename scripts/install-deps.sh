@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the program need.
+# Installs the Debian packages that the build, the tests and the program need;
+# with the argument "fuzz" also clang and its libFuzzer runtime (make fuzz).
 # Does nothing when they are all present.
 set -euo pipefail
 
@@ -12,6 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-nanum
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

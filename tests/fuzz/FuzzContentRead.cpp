@@ -1,0 +1,19 @@
+// A content file read into the content document (pictures not decoded,
+// clips not probed).
+#include <cstddef>
+#include <cstdint>
+#include "KivFuzzSupport.h"
+#include "documents/content/KivContent.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    KivFuzz::Initialize();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CKivContent content;
+    content.Load(KivFuzz::InputFile(data, size), true);
+    return 0;
+}
