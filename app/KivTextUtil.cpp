@@ -16,11 +16,10 @@ QString ReplaceCountPlaceholder(const QString& message, int number)
     return FillPlaceholder(message, QString::number(number));
 }
 
-void ConvertToUtf8(const QString& text, int bufferSize, char* buffer)
+void CopyUtf8(const QByteArray& utf8, int bufferSize, char* buffer)
 {
     if (!buffer || bufferSize <= 0)
         return;
-    const QByteArray utf8 = text.toUtf8();
     qsizetype length = qMin<qsizetype>(utf8.size(), bufferSize - 1);
     // Step back over continuation bytes so no character is cut in half.
     if (length < utf8.size()) {
@@ -29,4 +28,9 @@ void ConvertToUtf8(const QString& text, int bufferSize, char* buffer)
     }
     std::memcpy(buffer, utf8.constData(), length);
     buffer[length] = '\0';
+}
+
+void ConvertToUtf8(const QString& text, int bufferSize, char* buffer)
+{
+    CopyUtf8(text.toUtf8(), bufferSize, buffer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers: message placeholders and UTF-8 conversion.
+#include <QByteArray>
 #include <QString>
 
 // Puts text (or the number) in place of the first five-character "<<X>>"
@@ -7,6 +8,8 @@
 QString FillPlaceholder(const QString& message, const QString& text);
 QString ReplaceCountPlaceholder(const QString& message, int number);
 
-// The UTF-8 form of text with its terminating zero in buffer, cut at a
-// character boundary when it does not fit.
+// UTF-8 bytes with a terminating zero in buffer, cut at a character boundary
+// when they do not fit.
+void CopyUtf8(const QByteArray& utf8, int bufferSize, char* buffer);
+// The UTF-8 form of text, as CopyUtf8 stores it.
 void ConvertToUtf8(const QString& text, int bufferSize, char* buffer);

@@ -151,13 +151,20 @@ int CKivSocket::LocalPort() const
     return ntohs(address.sin_port);
 }
 
-bool CKivSocket::SendAll(const void* data, std::int64_t size, int* error) const
+bool CKivSocket::SendAll(const void* data, std::int64_t size, int timeoutMs, int* error) const
 {
+    if (!IsOpen()) {
+        SetError(error, EBADF);
+        return false;
+    }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t sent = ::send(m_fd, bytes, static_cast<size_t>(size), MSG_NOSIGNAL);
+        if (!WaitReady(m_fd, POLLOUT, timeoutMs, error))
+            return false;
+        // Not blocking: poll bounds the wait, and a full buffer takes part of the bytes.
+        const ssize_t sent = ::send(m_fd, bytes, static_cast<size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
             SetError(error, errno);
             return false;
@@ -190,9 +197,9 @@ std::int64_t CKivSocket::Receive(void* buffer, std::int64_t size, int timeoutMs,
     }
 }
 
-std::int64_t CKivSocket::ReceiveWaiting(void* buffer, std::int64_t size) const
+std::int64_t CKivSocket::PeekWaiting(void* buffer, std::int64_t size) const
 {
-    const ssize_t received = ::recv(m_fd, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    const ssize_t received = ::recv(m_fd, buffer, static_cast<size_t>(size), MSG_DONTWAIT | MSG_PEEK);
     return received > 0 ? received : 0;
 }
 

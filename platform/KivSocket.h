@@ -24,14 +24,15 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     int LocalPort() const;
 
-    // Sends every byte; false on failure.
-    bool SendAll(const void* data, std::int64_t size, int* error) const;
+    // Sends every byte; false on failure, or (ETIMEDOUT) when the peer takes
+    // nothing for timeoutMs (-1: no limit).
+    bool SendAll(const void* data, std::int64_t size, int timeoutMs, int* error) const;
     // One receive of at most size bytes, waiting up to timeoutMs (-1: no limit).
     // > 0 bytes, 0 when the peer closed in order (*error 0), -1 on failure or
     // time-out (ETIMEDOUT).
     std::int64_t Receive(void* buffer, std::int64_t size, int timeoutMs, int* error) const;
-    // What is already waiting, without blocking; 0 when nothing.
-    std::int64_t ReceiveWaiting(void* buffer, std::int64_t size) const;
+    // A copy of what is already waiting, left in place; 0 when nothing.
+    std::int64_t PeekWaiting(void* buffer, std::int64_t size) const;
 
     // Ends both directions; a Receive blocked on another thread returns.
     void Shutdown() const;

@@ -24,20 +24,6 @@ constexpr int kKeepAliveMinimumMs = 10;
 // File bytes go out this many to a send call, with a cancel check before each.
 constexpr std::int64_t kSendChunk = 256 * 1024;
 
-// text into a fixed buffer, cut at a character boundary.
-void CopyText(char* out, int outSize, const QByteArray& text)
-{
-    if (!out || outSize <= 0)
-        return;
-    qsizetype length = std::min<qsizetype>(text.size(), outSize - 1);
-    if (length < text.size()) {
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(out, text.constData(), length);
-    out[length] = '\0';
-}
-
 // One log line of at most 519 bytes, cut at a character boundary.
 __attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)
 {
@@ -51,7 +37,7 @@ __attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)
     std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
     char line[520];
-    CopyText(line, sizeof line, QByteArray(text.data(), text.size() - 1));
+    CopyUtf8(QByteArray(text.data(), text.size() - 1), sizeof line, line);
     WriteLog(line);
 }
 
@@ -85,43 +71,70 @@ constexpr char kReceiveFailed[] = "Receiving failed. Socket Error Code: %d";
 constexpr char kReceiveError[] = "Receiving error. Socket Error Code: %d";
 
 // Writes the frame on the socket: its size, or 0 with *error set.
-int TransmitFrame(const AgentSocket& socket, int command, const QByteArray& body, int* error)
+int TransmitFrame(const AgentSocket& socket, int command, const QByteArray& body, int timeoutMs, int* error)
 {
     const QByteArray frame = BuildAgentFrame(command, body);
     if (frame.isEmpty()) {
         *error = EMSGSIZE;
         return 0;
     }
-    return socket.s.SendAll(frame.constData(), frame.size(), error) ? static_cast<int>(frame.size()) : 0;
+    return socket.s.SendAll(frame.constData(), frame.size(), timeoutMs, error) ? static_cast<int>(frame.size()) : 0;
 }
 
-// Reads one reply: its 12 header bytes and its body, then what of it is
-// already waiting (a NUL behind the body), all within AGENT_MAX_REPLY bytes.
+bool IsReplyKind(char kind)
+{
+    return kind == 'A' || kind == 'N';
+}
+
+// Reads one reply and nothing of what follows it: the 12 header bytes, the
+// body its length field gives (within AGENT_MAX_REPLY) and the NUL behind the
+// body when that has already come. Displays end a body with no NUL, with one
+// it does not count, or with one it counts. A NUL that may still be on the
+// way is noted on the socket; the next read drops a 0x00 that comes first
+// when a reply kind follows it where a header's kind would be.
 // > 0 the bytes read; 0 when the agent closed first (*error 0); -1 on failure.
-int ReadReply(const AgentSocket& socket, AgentReply* reply, int timeoutMs, int* error)
+int ReadReply(AgentSocket& socket, AgentReply* reply, int timeoutMs, int* error)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[AGENT_MAX_REPLY];
     std::int64_t have = 0;
     std::int64_t need = AGENT_REPLY_HEADER;
+    bool nulMayLead = socket.pendingNul;
+    socket.pendingNul = false;
     reply->bytes.clear();
     while (have < need) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const std::int64_t count = socket.s.Receive(buffer + have, AGENT_MAX_REPLY - have,
-                                                    static_cast<int>(std::max<std::int64_t>(left, 0)), error);
+        const std::int64_t count
+            = socket.s.Receive(buffer + have, need - have, static_cast<int>(std::max<std::int64_t>(left, 0)), error);
         if (count <= 0)
             return static_cast<int>(count);
         have += count;
-        if (have >= AGENT_REPLY_HEADER) {
-            const AgentReply header{QByteArray(buffer, AGENT_REPLY_HEADER)};
-            const std::int64_t body = std::max(header.BodyLength(), 0); // 64-bit: no overflow near INT_MAX
-            need = std::min<std::int64_t>(AGENT_REPLY_HEADER + body, AGENT_MAX_REPLY);
+        if (have < AGENT_REPLY_HEADER)
+            continue;
+        if (nulMayLead) {
+            nulMayLead = false;
+            if (buffer[0] == '\0' && IsReplyKind(buffer[AGENT_REPLY_KIND + 1])) {
+                std::memmove(buffer, buffer + 1, --have);
+                continue;
+            }
         }
+        const AgentReply header{QByteArray(buffer, AGENT_REPLY_HEADER)};
+        const std::int64_t body = std::max(header.BodyLength(), 0); // 64-bit: no overflow near INT_MAX
+        need = std::min<std::int64_t>(AGENT_REPLY_HEADER + body, AGENT_MAX_REPLY);
     }
-    have += socket.s.ReceiveWaiting(buffer + have, AGENT_MAX_REPLY - have);
+    const AgentReply header{QByteArray(buffer, AGENT_REPLY_HEADER)};
+    const bool wholeBody = header.HasBody() && AGENT_REPLY_HEADER + std::int64_t(header.BodyLength()) == have;
+    int trailingNul = 0;
+    if (wholeBody && buffer[have - 1] != '\0') {
+        char next = 1;
+        if (socket.s.PeekWaiting(&next, 1) == 0)
+            socket.pendingNul = true;
+        else if (next == '\0' && socket.s.Receive(&next, 1, 0, error) == 1)
+            trailingNul = 1;
+    }
     reply->bytes = QByteArray(buffer, have);
-    return static_cast<int>(have);
+    return static_cast<int>(have) + trailingNul;
 }
 
 } // namespace
@@ -160,7 +173,7 @@ int AgentReply::BodyLength() const
 
 char AgentReply::Kind() const
 {
-    return bytes.size() > 10 ? bytes[10] : '\0';
+    return bytes.size() > AGENT_REPLY_KIND ? bytes[AGENT_REPLY_KIND] : '\0';
 }
 
 QByteArray AgentReply::Body() const
@@ -204,8 +217,9 @@ int ConnectTcp(AgentSocket& socket, const char* ip, int port, int timeoutMs)
     socket.s = CKivSocket::Connect(ip, port, timeoutMs, &error);
     if (!socket.s.IsOpen())
         return 0;
-    CopyText(socket.ip, sizeof socket.ip, ip);
+    CopyUtf8(QByteArray(ip), sizeof socket.ip, socket.ip);
     socket.port = port;
+    socket.pendingNul = false;
     return 1;
 }
 
@@ -319,8 +333,13 @@ bool CKivAgentClient::IsCancelled() const
 
 int CKivAgentClient::SendRequest(AgentSocket& socket, int command, const QByteArray& body, const char* successLine)
 {
+    if (body.size() > AGENT_MAX_BODY) {
+        AgentLog("Request not sent: the name or folder is too long (%lld bytes).", static_cast<long long>(body.size()));
+        m_errorCode = AGENT_ERR_FILE;
+        return 0;
+    }
     int error = 0;
-    const int sent = TransmitFrame(socket, command, body, &error);
+    const int sent = TransmitFrame(socket, command, body, m_timeoutMs, &error);
     if (sent <= 0) {
         m_socketError = error;
         AgentLog("Sending failed. Socket Error Code: %d", error);
@@ -448,9 +467,9 @@ int CKivAgentClient::ReadConnectionResponse(bool parseBody, char* name, int name
     if (parseBody && reply.HasBody()) {
         const QList<QByteArray> fields = SplitAgentFields(reply.Body());
         if (name && nameSize > 0 && !fields.isEmpty())
-            CopyText(name, nameSize, fields[0]);
+            CopyUtf8(fields[0], nameSize, name);
         if (type && typeSize > 0 && fields.size() > 1)
-            CopyText(type, typeSize, fields[1]);
+            CopyUtf8(fields[1], typeSize, type);
     }
     AgentLog("Returning success...");
     return count;
@@ -464,7 +483,7 @@ void CKivAgentClient::KeepAliveProc()
             if (!m_keepAlive)
                 return;
             int error = 0;
-            if (!TransmitFrame(m_controlSocket, AGENT_CMD_KEEP_ALIVE, {}, &error)) {
+            if (!TransmitFrame(m_controlSocket, AGENT_CMD_KEEP_ALIVE, {}, m_timeoutMs, &error)) {
                 if (m_keepAlive)
                     AgentLog("Keep Alive request failed. Returning.");
                 return;
@@ -497,6 +516,7 @@ void CKivAgentClient::CloseData()
     m_dataSocket.s.Close();
     m_dataSocket.ip[0] = '\0';
     m_dataSocket.port = 0;
+    m_dataSocket.pendingNul = false;
 }
 
 void CKivAgentClient::CloseControl()
@@ -509,6 +529,7 @@ void CKivAgentClient::CloseControl()
     m_controlSocket.s.Close();
     m_controlSocket.ip[0] = '\0';
     m_controlSocket.port = 0;
+    m_controlSocket.pendingNul = false;
 }
 
 int CKivAgentClient::Disconnect()
@@ -546,7 +567,7 @@ int CKivAgentClient::SendDisconnect()
     StopKeepAlive();
     AgentLog("Sending disconnection request...");
     int error = 0;
-    if (!TransmitFrame(m_dataSocket, AGENT_CMD_DISCONNECT, {}, &error)) {
+    if (!TransmitFrame(m_dataSocket, AGENT_CMD_DISCONNECT, {}, m_timeoutMs, &error)) {
         m_socketError = error;
         AgentLog("Sending failed.");
         CloseData();
@@ -573,7 +594,7 @@ int CKivAgentClient::SendDisconnect()
 
 int CKivAgentClient::QueryDisplayIdentity(const char* ip, char* name, int nameSize, char* type, int typeSize)
 {
-    CopyText(m_ip, sizeof m_ip, ip);
+    CopyUtf8(QByteArray(ip ? ip : ""), sizeof m_ip, m_ip);
     if (Connect() <= 0)
         return 0;
     const int result = ReadConnectionResponse(true, name, nameSize, type, typeSize);
@@ -622,9 +643,18 @@ int CKivAgentClient::SendFile(const char* folder, const QString& path, int type,
     // The name is cut from the path before conversion, so it stays whole.
     const QString fileName = name.isEmpty() ? path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) : name;
     const QByteArray pathUtf8 = path.toUtf8();
+    const QByteArray nameUtf8 = fileName.toUtf8();
     if (m_publishProgress.m_cancelled)
         return 0;
-    if (SendFileDetails(size, type, folder, fileName.toUtf8(), fifth) <= 0 || m_publishProgress.m_cancelled)
+    if (HoldsSeparator(QByteArray(folder ? folder : "")) || HoldsSeparator(nameUtf8))
+        return -2;
+    // The display would acknowledge a file without bytes at once; it is not sent.
+    if (size <= 0) {
+        AgentLog("File not sent: it has no bytes (%s).", pathUtf8.constData());
+        m_errorCode = AGENT_ERR_FILE;
+        return -2;
+    }
+    if (SendFileDetails(size, type, folder, nameUtf8, fifth) <= 0 || m_publishProgress.m_cancelled)
         return 0;
     bool refusedWithCode = false;
     const int details = ReadFileDetailsResponse(&refusedWithCode);
@@ -645,6 +675,15 @@ int CKivAgentClient::SendFile(const char* folder, const QString& path, int type,
         ReportProgress(true);
     }
     return result;
+}
+
+bool CKivAgentClient::HoldsSeparator(const QByteArray& text)
+{
+    if (!text.contains('>'))
+        return false;
+    AgentLog("Not sent: the name or folder holds '>' (%s).", text.constData());
+    m_errorCode = AGENT_ERR_FILE;
+    return true;
 }
 
 int CKivAgentClient::SendFileDetails(std::int64_t size, int type, const char* folder, const QByteArray& name, int fifth)
@@ -718,7 +757,7 @@ int CKivAgentClient::SendFileData(const char* nameForLog, const QString& path, b
         if (read <= 0)
             break; // the file ended before its size
         int error = 0;
-        if (!m_dataSocket.s.SendAll(buffer.data(), read, &error)) {
+        if (!m_dataSocket.s.SendAll(buffer.data(), read, m_timeoutMs, &error)) {
             m_socketError = error;
             AgentLog("Sending failed. Socket Error Code: %d", error);
             m_errorCode = AGENT_ERR_SOCKET;
@@ -767,25 +806,29 @@ int CKivAgentClient::ReadFirmwareInfoResponse()
     const int count = ReceiveFirmwareReply(&reply);
     if (count <= 0)
         return count;
-    if (reply.HasBody()) {
-        const QByteArray body = reply.Body();
-        AgentLog("Recv from server: %s", body.constData());
-        const QList<QByteArray> parts = body.split(';');
-        CopyText(m_firmwareInfo, sizeof m_firmwareInfo, parts.value(0));
-        CopyText(m_infoField2, sizeof m_infoField2, parts.value(1));
-        const QByteArray productId = parts.value(2);
-        CopyText(m_productId, sizeof m_productId, productId.isEmpty() ? QByteArray("042QMB") : productId);
-        CopyText(m_infoField4, sizeof m_infoField4, parts.value(3));
-        if (m_firmwareInfo[0]) {
-            const QList<QByteArray> fields = SplitAgentFields(m_firmwareInfo);
-            CopyText(m_modelName, sizeof m_modelName, fields.value(0));
-            CopyText(m_modelNo, sizeof m_modelNo, fields.value(1));
-            CopyText(m_firmwareVersion, sizeof m_firmwareVersion, fields.value(2));
-            SplitFirmwareVersion(m_firmwareVersion);
-        }
-    } else {
+    const QByteArray body = reply.Body();
+    if (body.isEmpty())
         AgentLog("Body size is 0");
+    else
+        AgentLog("Recv from server: %s", body.constData());
+    const QList<QByteArray> parts = body.split(';');
+    CopyUtf8(parts.value(0), sizeof m_firmwareInfo, m_firmwareInfo);
+    const QList<QByteArray> fields = SplitAgentFields(m_firmwareInfo);
+    // Without the model name, number and firmware version there is nothing to check.
+    if (reply.Kind() != 'A' || fields.size() < 3) {
+        ClearFirmwareInfo();
+        AgentLog("Returning error: incomplete firmware info.");
+        m_errorCode = AGENT_ERR_SOCKET;
+        return 0;
     }
+    CopyUtf8(parts.value(1), sizeof m_infoField2, m_infoField2);
+    const QByteArray productId = parts.value(2);
+    CopyUtf8(productId.isEmpty() ? QByteArray("042QMB") : productId, sizeof m_productId, m_productId);
+    CopyUtf8(parts.value(3), sizeof m_infoField4, m_infoField4);
+    CopyUtf8(fields.value(0), sizeof m_modelName, m_modelName);
+    CopyUtf8(fields.value(1), sizeof m_modelNo, m_modelNo);
+    CopyUtf8(fields.value(2), sizeof m_firmwareVersion, m_firmwareVersion);
+    SplitFirmwareVersion(m_firmwareVersion);
     AgentLog("Returning success. Model Name: %s, Model No: %s, Firmware Ver: %s, Version: %s", m_modelName, m_modelNo,
              m_firmwareVersion, m_version);
     return count;
@@ -796,17 +839,19 @@ int CKivAgentClient::SplitFirmwareVersion(const char* firmwareVersion)
     if (!firmwareVersion || !*firmwareVersion)
         return 0;
     const QByteArray text(firmwareVersion); // may be one of our own fields
-    CopyText(m_extension, sizeof m_extension, text);
+    CopyUtf8(text, sizeof m_extension, m_extension);
     const qsizetype dash = text.lastIndexOf('-');
     if (dash < 0)
         return 0;
-    CopyText(m_version, sizeof m_version, text.mid(dash + 1));
-    CopyText(m_extension, sizeof m_extension, text.left(dash));
+    CopyUtf8(text.mid(dash + 1), sizeof m_version, m_version);
+    CopyUtf8(text.left(dash), sizeof m_extension, m_extension);
     return 1;
 }
 
 int CKivAgentClient::SendFirmwareUpgradeRequest(const char* name, std::int64_t size)
 {
+    if (HoldsSeparator(QByteArray(name ? name : "")))
+        return 0;
     AgentLog("Sending Firmware upgrade request.");
     const QByteArray body
         = QByteArray("FirmwareFile>>>>") + QByteArray(name ? name : "") + ">>>>" + QByteArray::number(static_cast<qint64>(size));

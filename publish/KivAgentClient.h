@@ -52,6 +52,7 @@ constexpr int AGENT_FILE_CONTENT = 5;
 constexpr int AGENT_MAX_BODY = 1023; // request body, without its NUL
 constexpr int AGENT_MAX_REPLY = 1036; // reply header and body
 constexpr int AGENT_REPLY_HEADER = 12;
+constexpr int AGENT_REPLY_KIND = 10; // offset of 'A' or 'N'
 constexpr int AGENT_RECEIVE_TIMEOUT_MS = 10000;
 
 // A request frame: 0xAD, command (2, big-endian), 0xAF, 0, body length
@@ -81,6 +82,8 @@ struct AgentSocket {
     CKivSocket s;
     char ip[20] = {}; // the dotted IP text the connection was made to
     int port = 0;
+    // The last reply's body ended without a NUL that may still come.
+    bool pendingNul = false;
 };
 
 // Connects the record to ip:port; 1, or 0 when the connection cannot be made.
@@ -105,7 +108,7 @@ public:
     CKivAgentClient& operator=(const CKivAgentClient&) = delete;
 
     // The agent's ports (AGENT_DATA_PORT and AGENT_CONTROL_PORT unless set)
-    // and the longest wait for a reply or a connection.
+    // and the longest wait for a connection, a reply or a send to make progress.
     void SetPorts(int dataPort, int controlPort);
     void SetReceiveTimeout(int milliseconds);
     // How the service texts below are released when the client ends.
@@ -135,7 +138,8 @@ public:
     int ReadUploadCountResponse();
     // Sends one file into the display folder (UTF-8). *skipped tells that the
     // display refused this one file with an agent code. An empty name sends
-    // the file under its own name.
+    // the file under its own name. A folder or name holding '>' and a file of
+    // no bytes fail with -2 and AGENT_ERR_FILE before anything is sent.
     int SendFile(const char* folder, const QString& path, int type, std::int64_t size, int fifth, bool* skipped,
                  const QString& name = {});
     int SendFileDetails(std::int64_t size, int type, const char* folder, const QByteArray& name, int fifth);
@@ -146,6 +150,8 @@ public:
     int ReadUploadAck();
 
     int SendFirmwareInfoRequest();
+    // 0 with AGENT_ERR_SOCKET for a reply that is no refusal and lacks the
+    // model name, model number or firmware version.
     int ReadFirmwareInfoResponse();
     int SplitFirmwareVersion(const char* firmwareVersion);
     int SendFirmwareUpgradeRequest(const char* name, std::int64_t size);
@@ -181,7 +187,10 @@ public:
     bool m_updateAvailable = false;
 
 private:
+    // A body over AGENT_MAX_BODY fails with AGENT_ERR_FILE (a name or folder too long).
     int SendRequest(AgentSocket& socket, int command, const QByteArray& body, const char* successLine);
+    // True, with AGENT_ERR_FILE and a log line, when text holds the field separator '>'.
+    bool HoldsSeparator(const QByteArray& text);
     // Logs startLine, reads a reply and logs successLine (each when given):
     // the reply's size, or 0 after a failure logged with failLine.
     int ReceiveReply(AgentSocket& socket, AgentReply* reply, const char* startLine, const char* failLine,

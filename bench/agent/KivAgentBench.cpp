@@ -50,7 +50,7 @@ void PlainTcpCopy(benchmark::State& state)
         file.Open(g_path);
         std::vector<char> buffer(256 * 1024);
         for (std::int64_t n; (n = file.Read(buffer.data(), buffer.size())) > 0;)
-            sender.SendAll(buffer.data(), n, &error);
+            sender.SendAll(buffer.data(), n, -1, &error);
         sender.Shutdown();
         receiver.join();
         Account(0, std::chrono::steady_clock::now() - start);

@@ -284,15 +284,21 @@ TEST_F(AgentClientTest, FilesThatCannotBeSentWhole)
     m_client.SetReceiveTimeout(300); // the display may still wait for bytes at the disconnect
     ConnectForPublish();
     bool skipped = true;
+    // An empty file is not announced; the next file goes out in step.
     const QString empty = MakeFile("empty.jpg", {});
     EXPECT_EQ(Send("Contents/f", empty, &skipped), -2);
     EXPECT_FALSE(skipped);
+    EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_FILE);
     EXPECT_EQ(m_client.m_bytesSent, 0);
+    EXPECT_EQ(Count(AGENT_CMD_FILE_DETAILS), 0);
+    EXPECT_EQ(Send("Contents/f", MakeFile("after.jpg", "after"), &skipped), 1);
+    EXPECT_EQ(Stored("Contents/f/after.jpg"), "after");
 
     // The file ends before the size announced for it.
     m_client.Disconnect();
     ConnectForPublish();
     const QString shorter = MakeFile("short.jpg", QByteArray(5000, 's'));
+    m_client.m_bytesSent = 0;
     EXPECT_EQ(Send("Contents/f", shorter, &skipped, 8000), -2);
     EXPECT_EQ(m_client.m_bytesSent, 0); // nothing reported as sent
 
@@ -312,6 +318,47 @@ TEST_F(AgentClientTest, FilesThatCannotBeSentWhole)
     EXPECT_EQ(Send("Contents/f", held, &skipped, 4), -2);
     EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_FILE);
     ::close(holder);
+}
+
+TEST_F(AgentClientTest, NamesTheDisplayCannotTakeAreNotSent)
+{
+    const QString path = MakeFile("a.jpg", "abc");
+    const struct {
+        const char* folder;
+        QString name;
+        int result;
+    } cases[] = {
+        {"Contents/a>b", "a.jpg", -2},
+        {"Contents/f", "x>y.jpg", -2},
+        {"Contents/f", QString(1100, 'n') + ".jpg", 0}, // the details body would pass 1023 bytes
+    };
+    ConnectForPublish();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        m_client.m_errorCode = 0;
+        bool skipped = true;
+        EXPECT_EQ(Send(c.folder, path, &skipped, -1, c.name), c.result);
+        EXPECT_FALSE(skipped);
+        EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_FILE);
+    }
+    EXPECT_EQ(Count(AGENT_CMD_FILE_DETAILS), 0);
+    bool skipped = true;
+    EXPECT_EQ(Send("Contents/f", path, &skipped), 1);
+    EXPECT_EQ(m_client.SendFirmwareUpgradeRequest("up>grade.msd", 3), 0);
+    EXPECT_EQ(Count(AGENT_CMD_FIRMWARE_UPGRADE), 0);
+}
+
+TEST_F(AgentClientTest, DisplayThatStopsReadingFailsTheFileInTime)
+{
+    const QString path = MakeFile("big.mp4", RandomBytes(32 * 1024 * 1024, 7));
+    m_client.SetReceiveTimeout(300);
+    ConnectForPublish();
+    m_display.Change([](Behaviour& b) { b.stopReadingFiles = true; });
+    bool skipped = true;
+    EXPECT_EQ(Send("Contents/f", path, &skipped), 0);
+    EXPECT_FALSE(skipped);
+    EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_SOCKET);
+    EXPECT_EQ(m_client.m_socketError, ETIMEDOUT);
 }
 
 TEST_F(AgentClientTest, FileHeldByAnotherProgramIsSentOnceReleased)
@@ -362,26 +409,41 @@ TEST_F(AgentClientTest, CancelBetweenPiecesStopsTheFileAndTellsTheDisplay)
     const QByteArray content = RandomBytes(32 * 1024 * 1024, 4);
     const QString path = MakeFile("big.mp4", content);
     m_client.SetReceiveTimeout(500); // the display still waits for the file's bytes at the disconnect
-    ConnectForPublish();
-    m_display.Change([this](Behaviour& b) {
-        b.storeFiles = false;
-        b.byteObserver = [this](qint64) { m_client.m_publishProgress.m_cancelled = 1; };
-    });
-    bool skipped = true;
-    EXPECT_EQ(Send("Contents/f", path, &skipped), -2);
-    EXPECT_FALSE(skipped);
-    EXPECT_LT(m_display.Files().at(0).received, content.size());
-    EXPECT_EQ(m_client.m_bytesSent, 0);
+    for (const bool bytePerSend : {false, true}) {
+        SCOPED_TRACE(bytePerSend ? "one byte per send" : "whole replies");
+        m_display.Change([&](Behaviour& b) {
+            b.bytePerSend = bytePerSend;
+            b.storeFiles = true;
+            b.byteObserver = nullptr;
+        });
+        m_client.m_publishProgress.m_cancelled = 0;
+        ConnectForPublish();
+        ASSERT_GT(m_client.SendUploadCount(1, content.size()), 0);
+        ASSERT_GT(m_client.ReadUploadCountResponse(), 0);
+        EXPECT_EQ(m_client.m_freeSpace, 107374182400LL);
+        m_display.Change([this](Behaviour& b) {
+            b.storeFiles = false;
+            b.byteObserver = [this](qint64) { m_client.m_publishProgress.m_cancelled = 1; };
+        });
+        bool skipped = true;
+        const size_t before = m_display.Files().size();
+        EXPECT_EQ(Send("Contents/f", path, &skipped), -2);
+        EXPECT_FALSE(skipped);
+        EXPECT_LT(m_display.Files().at(before).received, content.size());
+        EXPECT_EQ(m_client.m_bytesSent, 0);
 
-    m_client.Disconnect();
-    const auto frames = m_display.Frames();
-    const auto cancel = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.command == AGENT_CMD_CANCEL; });
-    ASSERT_NE(cancel, frames.end());
-    EXPECT_TRUE(cancel->control);
-    EXPECT_EQ(cancel->body, "1");
-    EXPECT_EQ(cancel->size, 12);
+        const size_t framesBefore = m_display.Frames().size();
+        m_client.Disconnect();
+        const auto frames = m_display.Frames();
+        const auto cancel = std::find_if(frames.begin() + framesBefore, frames.end(),
+                                         [](const auto& f) { return f.command == AGENT_CMD_CANCEL; });
+        ASSERT_NE(cancel, frames.end());
+        EXPECT_TRUE(cancel->control);
+        EXPECT_EQ(cancel->body, "1");
+        EXPECT_EQ(cancel->size, 12);
+    }
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.enableButtons, 1);
+    EXPECT_EQ(window.enableButtons, 2);
 }
 
 TEST_F(AgentClientTest, DisplayDroppingInTheMiddleOfAFileFailsIt)
@@ -413,16 +475,21 @@ TEST_F(AgentClientTest, SlowSplitRepliesAndEveryNulFormAreReadWhole)
     const struct {
         NulForm nul;
         bool split;
+        bool bytePerSend;
         int delay;
-    } cases[] = {{NulForm::None, false, 0},       {NulForm::Uncounted, false, 0}, {NulForm::Counted, false, 0},
-                 {NulForm::None, true, 0},        {NulForm::Uncounted, true, 0},  {NulForm::Counted, true, 0},
-                 {NulForm::Uncounted, false, 150}};
+    } cases[] = {{NulForm::None, false, false, 0},     {NulForm::Uncounted, false, false, 0},
+                 {NulForm::Counted, false, false, 0},  {NulForm::None, true, false, 0},
+                 {NulForm::Uncounted, true, false, 0}, {NulForm::Counted, true, false, 0},
+                 {NulForm::None, false, true, 0},      {NulForm::Uncounted, false, true, 0},
+                 {NulForm::Counted, false, true, 0},   {NulForm::Uncounted, false, false, 150}};
     const QString path = MakeFile("a.jpg", "0123456789");
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.nul) << " split " << c.split << " delay " << c.delay);
+        SCOPED_TRACE(testing::Message() << int(c.nul) << " split " << c.split << " bytes " << c.bytePerSend
+                                        << " delay " << c.delay);
         m_display.Change([&](Behaviour& b) {
             b.nulForm = c.nul;
             b.splitReplies = c.split;
+            b.bytePerSend = c.bytePerSend;
             b.replyDelayMs = c.delay;
         });
         char name[260] = {};
@@ -441,8 +508,13 @@ TEST_F(AgentClientTest, SlowSplitRepliesAndEveryNulFormAreReadWhole)
         ASSERT_GT(m_client.SendFirmwareInfoRequest(), 0);
         ASSERT_GT(m_client.ReadFirmwareInfoResponse(), 0);
         EXPECT_STREQ(m_client.m_productId, "PRODID");
+        EXPECT_STREQ(m_client.m_version, "1200.5");
         EXPECT_GT(m_client.Disconnect(), 0);
+        EXPECT_EQ(m_display.Frames().back().command, AGENT_CMD_DISCONNECT);
     }
+    EXPECT_EQ(m_display.Files().size(), 2 * std::size(cases));
+    for (const auto& file : m_display.Files())
+        EXPECT_TRUE(file.complete);
 }
 
 TEST_F(AgentClientTest, ReplyThatDoesNotComeInTimeIsASocketFailure)
@@ -475,12 +547,15 @@ TEST_F(AgentClientTest, KeepAliveStopsAtDisconnect)
     ConnectForPublish();
     ASSERT_TRUE(WaitFor([&] { return m_display.KeepAliveCounts().at(0) >= 2; }));
     EXPECT_GT(m_client.Disconnect(), 0);
-    const int first = m_display.KeepAliveCounts().at(0);
-    // A new connection at once: the old worker has nothing more to say.
+    // A new connection at once: the old worker has nothing more to say. The
+    // counts are taken once a keep-alive still on the way has been counted.
     ConnectForPublish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const int first = m_display.KeepAliveCounts().at(0);
     ASSERT_TRUE(WaitFor([&] { return m_display.KeepAliveCounts().size() == 2 && m_display.KeepAliveCounts()[1] >= 3; }));
     EXPECT_EQ(m_display.KeepAliveCounts()[0], first);
     m_client.Disconnect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     const std::vector<int> after = m_display.KeepAliveCounts();
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // several keep-alive intervals
     EXPECT_EQ(m_display.KeepAliveCounts(), after);
@@ -507,7 +582,8 @@ TEST_F(AgentClientTest, DisconnectClosesBothConnectionsWhateverTheDisplayDoes)
     EXPECT_EQ(m_client.Disconnect(), 0); // an orderly close: success, no bytes
     EXPECT_EQ(m_client.m_socketError, 0);
     // Both connections are gone: the display's control side sees no more keep-alives
-    // and a new connection works.
+    // (once one still on the way has been counted) and a new connection works.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     const std::vector<int> counts = m_display.KeepAliveCounts();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(m_display.KeepAliveCounts(), counts);
@@ -557,7 +633,8 @@ TEST_F(AgentClientTest, FirmwareInfoReply)
         {'A', "LH55>>>>55-A>>>>T-KTM-1203.1;x;PID9;y", 1, "LH55", "PID9", "T-KTM", "1203.1"},
         {'A', "LH55>>>>55-A>>>>NODASH;x;;y", 1, "LH55", "042QMB", "NODASH", ""},
         {'A', "LH55>>>>55-A>>>>FW-1", 1, "LH55", "042QMB", "FW", "1"},
-        {'A', "", 1, "", "", "", ""},
+        {'A', "", 0, "", "", "", ""}, // nothing to check: a failure, never empty success
+        {'A', "LH55>>>>55-A;x;PID9;y", 0, "", "", "", ""},
         {'N', "24582", -1, "", "", "", ""},
     };
     ConnectForPublish();
@@ -571,6 +648,9 @@ TEST_F(AgentClientTest, FirmwareInfoReply)
         ASSERT_GT(m_client.SendFirmwareInfoRequest(), 0);
         const int result = m_client.ReadFirmwareInfoResponse();
         EXPECT_EQ(result > 0 ? 1 : result, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(m_client.m_errorCode, AGENT_ERR_SOCKET);
+        }
         EXPECT_STREQ(m_client.m_modelName, c.model);
         EXPECT_STREQ(m_client.m_productId, c.productId);
         EXPECT_STREQ(m_client.m_extension, c.extension);

@@ -109,7 +109,7 @@ void CKivTestDisplay::Stop()
         m_stopping = true;
         m_holdKeepAlives = false;
     }
-    m_keepAliveGate.notify_all();
+    m_gate.notify_all();
     m_dataListener.Shutdown();
     m_controlListener.Shutdown();
     if (m_dataThread.joinable())
@@ -142,7 +142,7 @@ void CKivTestDisplay::HoldKeepAlives(bool hold)
         std::lock_guard lock(m_lock);
         m_holdKeepAlives = hold;
     }
-    m_keepAliveGate.notify_all();
+    m_gate.notify_all();
 }
 
 std::vector<CKivTestDisplay::FileRecord> CKivTestDisplay::Files() const
@@ -254,7 +254,7 @@ bool CKivTestDisplay::ServeControl(Connection* connection, int command, const QB
     if (command == kKeepAlive) {
         std::unique_lock lock(m_lock);
         ++m_keepAlives[connection->index];
-        m_keepAliveGate.wait(lock, [this] { return !m_holdKeepAlives; });
+        m_gate.wait(lock, [this] { return !m_holdKeepAlives; });
         lock.unlock();
         return Reply(connection, command, 'A', {});
     }
@@ -329,6 +329,11 @@ bool CKivTestDisplay::ServeData(Connection* connection, int command, const QByte
 bool CKivTestDisplay::ReceiveFile(Connection* connection, size_t record, const QString& target)
 {
     const Behaviour behaviour = Current();
+    if (behaviour.stopReadingFiles) {
+        std::unique_lock lock(m_lock);
+        m_gate.wait(lock, [this] { return m_stopping; });
+        return false;
+    }
     const std::int64_t size = Files()[record].size;
     QFile part(target + QStringLiteral(".part"));
     if (behaviour.storeFiles) {
@@ -391,14 +396,22 @@ bool CKivTestDisplay::Reply(Connection* connection, int command, char kind, cons
     if (behaviour.replyDelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(behaviour.replyDelayMs));
     int error = 0;
+    if (behaviour.bytePerSend) {
+        for (const char byte : frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!connection->socket.SendAll(&byte, 1, -1, &error))
+                return false;
+        }
+        return true;
+    }
     if (behaviour.splitReplies) {
         constexpr int kFirstPart = 7;
-        if (!connection->socket.SendAll(frame.constData(), kFirstPart, &error))
+        if (!connection->socket.SendAll(frame.constData(), kFirstPart, -1, &error))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return connection->socket.SendAll(frame.constData() + kFirstPart, frame.size() - kFirstPart, &error);
+        return connection->socket.SendAll(frame.constData() + kFirstPart, frame.size() - kFirstPart, -1, &error);
     }
-    return connection->socket.SendAll(frame.constData(), frame.size(), &error);
+    return connection->socket.SendAll(frame.constData(), frame.size(), -1, &error);
 }
 
 bool CKivTestDisplay::Announce(const QByteArray& name, const QByteArray& type, const QByteArray& value, int port)

@@ -4,7 +4,7 @@
 // (connect, upload count, file details and bytes with their acknowledgement,
 // disconnect, firmware info and upgrade), stores the files it receives below
 // its root folder, and can be told to refuse, to answer slowly or split, or
-// to drop the connection in the middle of a file. It keeps its own frame
+// to drop the connection in the middle of a file or stop reading it. It keeps its own frame
 // code, independent of the client's.
 #include <condition_variable>
 #include <cstdint>
@@ -41,10 +41,12 @@ public:
         QByteArray upgradeBody;
         int replyDelayMs = 0; // answer slowly
         bool splitReplies = false; // send each reply in two parts, 20 ms apart
+        bool bytePerSend = false; // send each byte of a reply alone, NUL included, 1 ms apart
         NulForm nulForm = NulForm::Uncounted;
         std::int64_t dropAfterBytes = -1; // close the data connection after this many bytes of a file
         bool closeOnDisconnect = false; // close without a reply
         bool storeFiles = true; // false: read the bytes and drop them
+        bool stopReadingFiles = false; // take a file's details, then read none of its bytes
         std::function<void(std::int64_t)> byteObserver; // bytes of the current file so far
     };
 
@@ -127,6 +129,6 @@ private:
     std::vector<int> m_keepAlives;
     int m_nextToken = 1;
     bool m_holdKeepAlives = false;
-    std::condition_variable m_keepAliveGate;
+    std::condition_variable m_gate; // held keep-alives and stopped readers wait here
     std::list<std::unique_ptr<Connection>> m_connections;
 };
