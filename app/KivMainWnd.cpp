@@ -4,16 +4,19 @@
 #include <tuple>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QWindow>
 #include "KivAppState.h"
 #include "KivHomeLayout.h"
 #include "KivLanguage.h"
 #include "KivResourceBitmap.h"
+#include "controls/KivHelpDlg.h"
+#include "controls/KivLocationDlg.h"
 #include "controls/KivMessageBox.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
@@ -102,6 +105,11 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setCursor(Qt::ArrowCursor);
+    m_pHelpDlg = std::make_unique<CKivHelpDlg>(nullptr, GetLanguageFileName(), m_state);
+    m_pHelpDlg->SetFocusWindow(this);
+    CKivShadow::Initialize();
+    if (CKivShadow::IsAvailable())
+        m_shadow.Create(this);
 }
 
 CKivMainWnd::~CKivMainWnd()
@@ -266,8 +274,17 @@ int CKivMainWnd::HelpPage() const
 
 void CKivMainWnd::ShowHelp()
 {
-    // The help dialog shows this page once it exists.
     m_nHelpPage = HelpPage();
+    m_pHelpDlg->ShowPage(m_nHelpPage);
+    m_pHelpDlg->show();
+    m_pHelpDlg->raise();
+    m_pHelpDlg->activateWindow();
+}
+
+void CKivMainWnd::OnLocation()
+{
+    CKivLocationDlg dialog(this, m_state);
+    dialog.DoModal();
 }
 
 void CKivMainWnd::OnClose()
@@ -279,11 +296,18 @@ bool CKivMainWnd::ConfirmClose()
 {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // Closed once the dialog has ended, so no owner goes from under it.
-        if (!m_bCloseAfterModal)
-            connect(modal, &QObject::destroyed, this, [this] {
+        if (!m_bCloseAfterModal) {
+            const auto closeLater = [this] {
                 m_bCloseAfterModal = false;
                 OnClose();
-            }, Qt::QueuedConnection);
+            };
+            // Dialogs that their owners keep end without being destroyed.
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                connect(dialog, &QDialog::finished, this, closeLater,
+                        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            else
+                connect(modal, &QObject::destroyed, this, closeLater, Qt::QueuedConnection);
+        }
         m_bCloseAfterModal = true;
         return false;
     }
@@ -330,6 +354,7 @@ LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM)
         case IDC_CLOSE: OnClose(); break;
         case IDC_MINIMISE: showMinimized(); break;
         case IDC_HELP: ShowHelp(); break;
+        case IDC_LOCATION: OnLocation(); break;
         case IDC_CREATE_CONTENT: OnCreateContent(); break;
         case IDC_SCHEDULE_CONTENT: OnScheduleContent(); break;
         default: break;
@@ -338,6 +363,9 @@ LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     case WM_HELP:
         ShowHelp();
         return 1;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
     case WM_KIV_SHOW_TUTORIAL:
         ShowHelp();
         return 1;
@@ -385,23 +413,27 @@ bool CKivMainWnd::CanMove() const
 
 void CKivMainWnd::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !CanMove())
-        return;
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_bDragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    if (CanMove())
+        m_drag.Press(this, event);
 }
 
 void CKivMainWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bDragging && CanMove())
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (CanMove())
+        m_drag.Move(this, event);
 }
 
 void CKivMainWnd::mouseReleaseEvent(QMouseEvent*)
 {
-    m_bDragging = false;
+    m_drag.Release();
+}
+
+void CKivMainWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1)
+        ShowHelp();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void CKivMainWnd::mouseDoubleClickEvent(QMouseEvent* event)

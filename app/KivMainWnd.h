@@ -7,12 +7,15 @@
 #include <QString>
 #include <QWidget>
 #include "KivMainFrame.h"
+#include "controls/KivLayeredWindow.h"
+#include "controls/KivShadow.h"
 #include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivWindowTimers.h"
 
 class CKivAppState;
 class CKivExport;
+class CKivHelpDlg;
 class CKivLabelPainter;
 class CKivSchedule;
 class CKivSkinPainter;
@@ -49,6 +52,8 @@ public:
     void OnClose() override;
     void OnCreateContent();
     void OnScheduleContent();
+    // The location dialog, modal; its result is not used.
+    void OnLocation();
     // Deletes every gallery entry.
     void ClearGalleryItems();
 
@@ -58,6 +63,8 @@ public:
     int ShownHelpPage() const { return m_nHelpPage; }
     bool IsHome() const { return m_bHome; }
     bool IsNoticeShown() const { return m_bNotice; }
+    CKivHelpDlg* GetHelpDlg() const { return m_pHelpDlg.get(); }
+    const CKivShadow& GetShadow() const { return m_shadow; }
     // Where the title buttons go: the location button (home screen only),
     // help, minimise, close.
     static QRect LocationButtonRect() { return {902, 5, 28, 27}; }
@@ -75,6 +82,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateTitleButtons();
@@ -117,11 +125,12 @@ private:
     std::unique_ptr<CKivTemplate> m_pTemplateWnd;
     std::unique_ptr<CKivSchedule> m_pScheduleWnd;
     std::unique_ptr<CKivExport> m_pExportWnd;
+    std::unique_ptr<CKivHelpDlg> m_pHelpDlg; // a window of its own, hidden until asked for
+    CKivShadow m_shadow;
     CKivWindowTimers m_timers{this};
     bool m_bHome = true;
     bool m_bNotice = false;
     bool m_bCloseAfterModal = false; // a close waits for the modal dialog's end
-    bool m_bDragging = false;
-    QPoint m_dragOffset;
+    CKivSurfaceDrag m_drag;
     int m_nHelpPage = -1;
 };

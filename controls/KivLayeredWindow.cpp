@@ -2,8 +2,14 @@
 
 #include <QBitmap>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
+#include "app/KivLanguage.h"
+#include "guilib/KivFont.h"
 
 bool KivHasCompositor()
 {
@@ -39,4 +45,47 @@ void KivSetAlphaMask(QWidget* widget, const QImage& picture)
 {
     const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32).createAlphaMask();
     widget->setMask(QBitmap::fromImage(alpha));
+}
+
+void KivPaintLayered(QWidget* widget, const QImage& picture, bool mask)
+{
+    QPainter painter(widget);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture);
+    if (mask)
+        KivSetAlphaMask(widget, picture);
+}
+
+QFont KivPanelFont()
+{
+    const QString file = GetLanguageFileName();
+    QFont font;
+    CKivFont::GetKivFont(font, IsThaiLanguageFile(file) ? 14 : 12, LanguageFileFace(file), 400,
+                         CKivFont::AntialiasedQuality, true);
+    return font;
+}
+
+void KivCentreOn(QWidget* window, const QWidget* on)
+{
+    const QWidget* owner = on ? on->window() : nullptr;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    window->move(area.center() - window->rect().center());
+}
+
+bool CKivSurfaceDrag::Press(QWidget* window, const QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    if (window->windowHandle() && window->windowHandle()->startSystemMove())
+        return true;
+    m_bDragging = true;
+    m_offset = event->globalPosition().toPoint() - window->pos();
+    return true;
+}
+
+void CKivSurfaceDrag::Move(QWidget* window, const QMouseEvent* event)
+{
+    if (m_bDragging)
+        window->move(event->globalPosition().toPoint() - m_offset);
 }

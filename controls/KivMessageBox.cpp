@@ -2,14 +2,11 @@
 
 #include <memory>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include "KivLayeredWindow.h"
 #include "app/KivLanguage.h"
-#include "guilib/KivFont.h"
 #include "guilib/KivVirtualWindow.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivMessageTarget.h"
@@ -60,7 +57,7 @@ public:
         CreateButtons();
         setFixedSize(m_box.m_nWidth, m_box.m_nHeight);
         setMouseTracking(true);
-        CentreOverParent();
+        KivCentreOn(this, parentWidget());
     }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM) override
@@ -76,12 +73,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const QImage picture = Picture();
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, picture);
-        if (m_bAlphaMask)
-            KivSetAlphaMask(this, picture);
+        KivPaintLayered(this, Picture(), m_bAlphaMask);
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -129,13 +121,6 @@ private:
         }
     }
 
-    void CentreOverParent()
-    {
-        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-        const QRect area = owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-        move(area.center() - rect().center());
-    }
-
     QImage Picture()
     {
         QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
@@ -149,11 +134,7 @@ private:
 
     void DrawTexts(QPainter& dc) const
     {
-        const QString file = GetLanguageFileName();
-        QFont font;
-        CKivFont::GetKivFont(font, IsThaiLanguageFile(file) ? 14 : 12, LanguageFileFace(file), 400,
-                             CKivFont::AntialiasedQuality, true);
-        dc.setFont(font);
+        dc.setFont(KivPanelFont());
         dc.setPen(QColor(0, 0, 0, 254));
         for (const TextRow& row : TextRows(m_box))
             if (!row.text->isEmpty())

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -7,7 +8,10 @@
 #include "app/KivAppState.h"
 #include "app/KivHomeLayout.h"
 #include "app/KivMainWnd.h"
+#include "controls/KivHelpDlg.h"
+#include "controls/KivLocationDlg.h"
 #include "controls/KivMessageBox.h"
+#include "controls/KivProgressDialog.h"
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "screens/schedule/KivSchedule.h"
@@ -229,4 +233,72 @@ TEST_F(MainWndTest, ThumbnailNoticesPastTheListAreIgnored)
     EXPECT_EQ(gallery->ShownItems(), std::vector<int>{0});
     frame->ClearGalleryItems();
     EXPECT_TRUE(state.m_galleryItems.empty());
+}
+
+TEST_F(MainWndTest, LocationCommandOpensTheLocationDialog)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CKivLocationDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        opened = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Command(CKivMainWnd::IDC_LOCATION);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(MainWndTest, HelpButtonAndF1ShowTheHelpOfTheScreen)
+{
+    CKivHelpDlg* help = frame->GetHelpDlg();
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisible());
+    Command(CKivMainWnd::IDC_HELP);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(frame->ShownHelpPage(), CKivMainWnd::PageHome);
+    help->hide();
+
+    Command(CKivMainWnd::IDC_SCHEDULE_CONTENT);
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(frame->ShownHelpPage(), CKivMainWnd::PageSchedule);
+}
+
+TEST_F(MainWndTest, ClosingTheFirstRunTutorialShowsTheNotice)
+{
+    CKivAppStateInstall install(state);
+    state.m_pMainWnd = frame.get();
+    state.m_bTutorialPending = true;
+    frame->OnMessage(WM_KIV_SHOW_TUTORIAL, 0, 0);
+    ASSERT_TRUE(frame->GetHelpDlg()->isVisible());
+    QTest::keyClick(frame->GetHelpDlg(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->GetHelpDlg()->isVisible());
+    EXPECT_TRUE(frame->IsNoticeShown());
+    EXPECT_FALSE(state.m_bTutorialPending);
+}
+
+TEST_F(MainWndTest, ProgressSystemCloseAsksOnceTheDialogHasEnded)
+{
+    CKivAppStateInstall install(state);
+    state.m_pMainWnd = frame.get();
+    int asked = 0;
+    CKivMessageBox::SetTestHook([&](const CKivMessageBox&) {
+        ++asked;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        return IDCANCEL;
+    });
+    Command(CKivMainWnd::IDC_CREATE_CONTENT);
+    CKivProgressDialog progress;
+    progress.SetCentreOn(frame.get());
+    QTimer::singleShot(0, &progress, [&] {
+        progress.close();
+        QTest::qWait(20);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(progress.isVisible());
+        EXPECT_TRUE(progress.IsCancelled());
+        PostMessage(&progress, WM_CLOSE, 1);
+    });
+    progress.DoModal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 2000));
+    EXPECT_TRUE(frame->isVisible());
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 #include "platform/KivMessageTarget.h"
 
@@ -35,3 +36,11 @@ void MouseDoubleClick(QWidget* w, QPoint p);
 void Key(QWidget* w, int key, bool press);
 // Runs the posted messages and other pending events.
 void RunPosted();
+
+// Runs dialog.DoModal with script called once the dialog shows.
+template <typename Dialog, typename Script>
+int RunWith(Dialog& dialog, Script script)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, script] { script(dialog); });
+    return dialog.DoModal();
+}

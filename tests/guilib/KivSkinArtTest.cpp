@@ -59,6 +59,7 @@ TEST(SkinArt, MiddlesAndBandsRepeatWithoutSeams)
         {326, QRect(0, 0, 10, 10)},  {329, QRect(0, 0, 10, 10)},  {334, QRect(0, 0, 4, 28)},
         {161, QRect(0, 0, 9, 28)},   {252, QRect(0, 0, 7, 23)},   {1645, QRect(0, 0, 12, 39)},
         {1647, QRect(0, 0, 12, 39)}, {1648, QRect(0, 0, 12, 39)},
+        {1912, QRect(0, 0, 22, 215)}, {270, QRect(0, 0, 20, 91)}, {277, QRect(0, 0, 4, 9)}, {280, QRect(0, 0, 4, 9)},
     };
     for (const Case& c : cases) {
         const QImage image = Loaded(c.id);
@@ -73,7 +74,8 @@ TEST(SkinArt, PartsOfOneControlMeet)
     struct Case {
         UINT left, middle, right;
     };
-    const Case cases[] = {{146, 148, 147}, {152, 154, 153}, {221, 223, 222}, {272, 273, 274}, {1640, 1644, 1646}};
+    const Case cases[] = {{146, 148, 147}, {152, 154, 153}, {221, 223, 222}, {272, 273, 274}, {1640, 1644, 1646},
+                         {1910, 1912, 1911}, {269, 270, 271}, {275, 277, 276}, {278, 280, 279}};
     for (const Case& c : cases) {
         const QImage left = Loaded(c.left);
         const QImage middle = Loaded(c.middle);

@@ -627,6 +627,85 @@ void MessageFrame(QPainter& p, const QRect& r, int)
     p.strokePath(shape, QPen(QColor(164, 176, 190), 1));
 }
 
+namespace {
+
+// A rounded panel with an accent strip along its top.
+void AccentPanel(QPainter& p, const QRect& r, const QBrush& fill, double radius)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    p.fillPath(shape, fill);
+    p.save();
+    p.setClipPath(shape);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 4), kAccent);
+    p.restore();
+    p.strokePath(shape, QPen(QColor(164, 176, 190), 1));
+}
+
+} // namespace
+
+void DialogFrame(QPainter& p, const QRect& r, int)
+{
+    AccentPanel(p, r, QColor(245, 247, 248), 10);
+}
+
+void BusyPanel(QPainter& p, const QRect& r, int)
+{
+    AccentPanel(p, r, Vertical(r, Qt::white, kPaper), 12);
+}
+
+void BusyWheel(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    constexpr int kDots = 18;
+    const QPointF c = QRectF(r).center();
+    const double radius = std::min(r.width(), r.height()) / 2.0 - 4.5;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < kDots; ++i) {
+        // The head is dot `state`; the dots behind it fade out.
+        const int behind = (state - i + kDots) % kDots;
+        const double t = 1.0 - behind / double(kDots);
+        const double angle = 2 * std::numbers::pi * i / kDots - std::numbers::pi / 2;
+        const QPointF dot = c + QPointF(std::cos(angle), std::sin(angle)) * radius;
+        p.setBrush(Mix(kLine, kAccent, t * t));
+        p.drawEllipse(dot, 1.4 + 2.2 * t * t, 1.4 + 2.2 * t * t);
+    }
+}
+
+void ProgressBar(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (state == 0)
+        FillRounded(p, bar, bar.height() / 2, QColor(228, 233, 239), QColor(190, 199, 210));
+    else
+        FillRounded(p, bar, bar.height() / 2, Vertical(bar, kAccentLight, kAccent), kAccent.darker(115));
+}
+
+void RoundArrow(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const int look = state % 3;
+    const bool left = state >= 3;
+    static const QColor fills[] = {QColor(255, 255, 255, 230), QColor(223, 237, 252), QColor(40, 132, 212)};
+    const QPointF c = QRectF(r).center() + QPointF(0, look == 2 ? 1 : 0);
+    const double radius = std::min(r.width(), r.height()) / 2.0 - 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Alpha(Qt::black, 40));
+    p.drawEllipse(c + QPointF(0, 1), radius, radius);
+    p.setPen(QPen(look == 0 ? QColor(164, 176, 190) : kAccent, 1));
+    p.setBrush(fills[look]);
+    p.drawEllipse(c, radius, radius);
+    const double d = left ? -1 : 1;
+    QPainterPath head;
+    head.moveTo(c + QPointF(-3 * d, -6));
+    head.lineTo(c + QPointF(3 * d, 0));
+    head.lineTo(c + QPointF(-3 * d, 6));
+    p.strokePath(head, RoundPen(look == 2 ? QColor(Qt::white) : kInk, 2.4));
+}
+
 void RadioMark(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);

@@ -36,6 +36,18 @@ void CommandButton(QPainter& p, const QRect& r, int state);
 // Message box frame (cut into caps and middles).
 void MessageFrame(QPainter& p, const QRect& r, int state);
 
+// The body of the small layered dialogs: a rounded panel in the dialogs'
+// light grey with an accent strip at the top (cut into caps and middles).
+void DialogFrame(QPainter& p, const QRect& r, int state);
+// The busy panel behind the wheel and its text (cut into caps and middles).
+void BusyPanel(QPainter& p, const QRect& r, int state);
+// One of 18 pictures of the turning wheel: state is the picture, 0 to 17.
+void BusyWheel(QPainter& p, const QRect& r, int state);
+// The progress bar's track (state 0) and fill (state 1), cut into caps and middles.
+void ProgressBar(QPainter& p, const QRect& r, int state);
+// Round arrow buttons: state 0 to 2 point right, 3 to 5 left (normal, hover, pressed).
+void RoundArrow(QPainter& p, const QRect& r, int state);
+
 // 21 x 21 choice marks: state 0 off, 1 on.
 void RadioMark(QPainter& p, const QRect& r, int state);
 void CheckMark(QPainter& p, const QRect& r, int state);
