@@ -27,6 +27,7 @@ const ErrorText kErrorTexts[] = {
     {8, "Error during HTTP communication"},
     {9, "Error to initialize HTTP client"},
     {10, "Error to request HTTP"},
+    {11, "Address is not https"},
     {1, "No more memory in system"},
     {16, "Failed to open a file"},
     {17, "Failed to write a file"},

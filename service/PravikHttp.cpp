@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <curl/curl.h>
 
 namespace {
 
 constexpr size_t kResponseCapacity = 4096;
+
+// Set by pravik_setCaFile; none: the system's store.
+std::optional<std::string> g_caFile;
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -48,9 +53,30 @@ HeaderListPtr MakeHeaders()
     return list;
 }
 
+// The options that keep a request on a verified https connection; false when
+// one of them cannot be set.
+bool SetSecureOptions(CURL* curl)
+{
+    return curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK
+        && curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK
+        && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK
+        && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
+        && (!g_caFile || curl_easy_setopt(curl, CURLOPT_CAINFO, g_caFile->c_str()) == CURLE_OK);
+}
+
 } // namespace
 
 extern "C" {
+
+int pravik_setCaFile(const char* path)
+{
+    try {
+        g_caFile = path ? std::optional<std::string>(path) : std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return PRAVIK_E_NOMEM;
+    }
+    return PRAVIK_OK;
+}
 
 pravik_HttpOption* pravik_Http_Option_init(pravik_HttpOption* options)
 {
@@ -70,12 +96,18 @@ int pravik_Http_request(const char* url, const char* body, int bodyLength, int* 
         *response = nullptr;
     if (responseLength)
         *responseLength = 0;
+    // Anything else would let a forged reply on the way offer a package.
+    if (!pravik::IsHttpsUrl(url)) {
+        PRAVIK_RESET_PUSH(PRAVIK_E_NOT_HTTPS, "Only https addresses are allowed: %s", url ? url : "(null)");
+        return PRAVIK_E_NOT_HTTPS;
+    }
 
     CurlPtr curl(curl_easy_init());
     HeaderListPtr headers = MakeHeaders();
     ResponseBuffer buffer;
     // The caller releases the reply through the free hook, so it comes from the malloc hook.
-    if (curl && headers && (buffer.data = static_cast<char*>(PRAVIK_MALLOC(kResponseCapacity))))
+    if (curl && headers && SetSecureOptions(curl.get())
+        && (buffer.data = static_cast<char*>(PRAVIK_MALLOC(kResponseCapacity))))
         std::memset(buffer.data, 0, kResponseCapacity);
     if (!buffer.data) {
         PRAVIK_RESET_PUSH(PRAVIK_E_HTTP_INIT, "Failed to init HTTP client");
@@ -99,12 +131,8 @@ int pravik_Http_request(const char* url, const char* body, int bodyLength, int* 
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl.get(), CURLOPT_URL, url);
-    // The address comes from a configuration file: only web protocols may follow from it.
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body);
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(bodyLength));
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
 
     const CURLcode performed = curl_easy_perform(curl.get());
     long responseCode = 0;

@@ -29,6 +29,19 @@ inline void Release(char*& text)
     }
 }
 
+// An address of the only scheme requests may use.
+inline bool IsHttpsUrl(const char* url)
+{
+    constexpr char kScheme[] = "https://";
+    if (!url)
+        return false;
+    for (size_t i = 0; i + 1 < sizeof kScheme; ++i) {
+        if (url[i] == '\0' || (url[i] | 0x20) != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
 // A copy of text through the hooks; NULL for NULL or empty text.
 inline char* CopyNonEmpty(const char* text)
 {

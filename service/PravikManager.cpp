@@ -113,6 +113,8 @@ int Post(pravik_Manager* manager, const char* function, const TransferWording& w
         return PRAVIK_E_NOMEM;
     }
     const ServiceCall& sent = call.emplace(manager, body.get());
+    if (sent.result() == PRAVIK_E_NOT_HTTPS)
+        return PRAVIK_E_NOT_HTTPS;
     if (sent.result() != PRAVIK_OK) {
         PRAVIK_PUSH_AS(function, wording.pushTransferResult ? sent.result() : PRAVIK_E_HTTP,
                        "http request error: %d%s", sent.status(), wording.lineEnd);
@@ -225,6 +227,15 @@ int pravik_Manager_checkUpdate_noneActKey(pravik_Manager** handle, const char* p
         PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "http request error: %d", call->status());
         return PRAVIK_E_HTTP;
     }
+    // The package is fetched from this address, so it must be there and verified.
+    if (!reply.url || !*reply.url) {
+        PRAVIK_RESET_PUSH(PRAVIK_E_HTTP, "Update offer without a download address");
+        return PRAVIK_E_HTTP;
+    }
+    if (!pravik::IsHttpsUrl(reply.url)) {
+        PRAVIK_RESET_PUSH(PRAVIK_E_NOT_HTTPS, "Only https addresses are allowed: %s", reply.url);
+        return PRAVIK_E_NOT_HTTPS;
+    }
     LibText versionCopy, urlCopy, sizeCopy;
     if (!CopyOut(reply.version, versionCopy) || !CopyOut(reply.url, urlCopy) || !CopyOut(reply.fsize, sizeCopy)) {
         PRAVIK_RESET_PUSH(PRAVIK_E_NOMEM, "No More Memory");
@@ -261,6 +272,8 @@ int pravik_Manager_serverTime(pravik_Manager** handle, char** time)
         return PRAVIK_E_NULL;
     }
     const ServiceCall call(manager, "RQTCMD=GSTM&RQTVSN=1.0&");
+    if (call.result() == PRAVIK_E_NOT_HTTPS)
+        return PRAVIK_E_NOT_HTTPS;
     if (call.result() != PRAVIK_OK) {
         PRAVIK_PUSH(call.result(), "http response code: %ld", static_cast<long>(call.status()));
         return PRAVIK_E_HTTP;

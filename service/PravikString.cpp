@@ -113,7 +113,9 @@ char* pravik_Str_feed(const char* text, int len, char c, int n)
 {
     if (!text || len < 0 || n <= 0)
         return nullptr;
-    char* out = static_cast<char*>(PRAVIK_MALLOC(static_cast<size_t>((len - 1) / n + len + 1)));
+    // One separator between each n characters, none after the last, then the NUL.
+    const int separators = len > 0 ? (len - 1) / n : 0;
+    char* out = static_cast<char*>(PRAVIK_MALLOC(static_cast<size_t>(len + separators + 1)));
     if (!out)
         return nullptr;
     int used = 0;

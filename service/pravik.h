@@ -33,6 +33,7 @@ enum {
     PRAVIK_E_HTTP = 8,
     PRAVIK_E_HTTP_INIT = 9,
     PRAVIK_E_HTTP_REQUEST = 10,
+    PRAVIK_E_NOT_HTTPS = 11,
     PRAVIK_E_FILE_OPEN = 16,
     PRAVIK_E_FILE_WRITE = 17,
     PRAVIK_E_FILE_EOF = 18,
@@ -138,11 +139,20 @@ PRAVIK_EXPORT void pravik_Manager_setConnectionTimeout(pravik_Manager** handle, 
 PRAVIK_EXPORT int pravik_Manager_setProxyUrl(pravik_Manager** handle, const char* url);
 
 PRAVIK_EXPORT pravik_HttpOption* pravik_Http_Option_init(pravik_HttpOption* options);
+/* The certificates (PEM) that requests trust instead of the system's store;
+   NULL returns to the system's store. Process-wide; 0, or 1 when out of memory. */
+PRAVIK_EXPORT int pravik_setCaFile(const char* path);
+/* One POST. Only https:// addresses are taken (PRAVIK_E_NOT_HTTPS otherwise);
+   the server's certificate and host name are verified. */
 PRAVIK_EXPORT int pravik_Http_request(const char* url, const char* body, int bodyLength, int* status, char** response,
                                       int* responseLength, pravik_HttpOption* options);
 
-/* 0: a newer package (newVersion and downloadUrl set, fileSize may be NULL);
-   PRAVIK_SERVICE_UP_TO_DATE; 8: HTTP failure; else a code of the service. */
+/* 0: a newer package: newVersion and downloadUrl are set, downloadUrl is an
+   https:// address, fileSize may be NULL. PRAVIK_SERVICE_UP_TO_DATE: no newer
+   package. PRAVIK_E_NOT_HTTPS: the service address or the offer's download
+   address is not https://. 8: HTTP failure, or an offer without a version or
+   without a download address. Else a code of the service. On every result
+   but 0 the three outputs are NULL. */
 PRAVIK_EXPORT int pravik_Manager_checkUpdate_noneActKey(pravik_Manager** handle, const char* productId,
                                                         const char* productType, const char* version,
                                                         char** newVersion, char** downloadUrl, char** fileSize);

@@ -32,7 +32,17 @@ protected:
         pravik_Manager_clean(&m_manager);
         EXPECT_EQ(m_manager, nullptr);
         m_service.Stop();
+        pravik_setCaFile(nullptr);
         PravikTest::TearDown();
+    }
+
+    // The service over HTTPS with a certificate for 127.0.0.1 that the library trusts.
+    void StartService()
+    {
+        m_certificate = KivTestCertificate::Generate(m_folder.path().toStdString());
+        ASSERT_FALSE(m_certificate.certificatePath.empty());
+        ASSERT_TRUE(m_service.StartTls(m_certificate.certificatePath, m_certificate.keyPath));
+        ASSERT_EQ(pravik_setCaFile(m_certificate.certificatePath.c_str()), 0);
     }
 
     void UseService() { ASSERT_EQ(pravik_Manager_setLmsUrl(&m_manager, m_service.Url().c_str()), 0); }
@@ -59,6 +69,8 @@ protected:
     }
 
     pravik_Manager* m_manager = nullptr;
+    QTemporaryDir m_folder;
+    KivTestCertificate m_certificate;
     KivTestUpdateService m_service;
 };
 
@@ -70,7 +82,7 @@ std::string Text(const PravikText& text)
 TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
 {
     const std::string longUrl(5000, 'u');
-    const std::string longReply = "STS=S&VERSION=7&URL=" + longUrl + "&FSIZE=9";
+    const std::string longReply = "STS=S&VERSION=7&URL=https://" + longUrl + "&FSIZE=9";
     const struct {
         const char* name;
         int status;
@@ -81,13 +93,22 @@ TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
         const char* size;
         const char* cause; // nullptr: the stack stays empty
     } cases[] = {
-        {"offer", 200, "STS=S&VERSION=1010.1&URL=%2Fpkg%2Fa.msd&FSIZE=1024", 0, "1010.1", "/pkg/a.msd", "1024",
+        {"offer", 200, "STS=S&VERSION=1010.1&URL=https%3A%2F%2Fdl.test%2Fpkg%2Fa.msd&FSIZE=1024", 0, "1010.1",
+         "https://dl.test/pkg/a.msd", "1024", nullptr},
+        {"offer without size", 200, "STS=S&VERSION=2&URL=https://d/p", 0, "2", "https://d/p", "(null)", nullptr},
+        {"offer without url", 200, "STS=S&VERSION=2&FSIZE=5", 8, "(null)", "(null)", "(null)",
+         "Update offer without a download address"},
+        {"empty url", 200, "STS=S&VERSION=2&URL=&FSIZE=", 8, "(null)", "(null)", "(null)",
+         "Update offer without a download address"},
+        {"plain url", 200, "STS=S&VERSION=2&URL=http://d/p", 11, "(null)", "(null)", "(null)",
+         "Only https addresses are allowed: http://d/p"},
+        {"relative url", 200, "STS=S&VERSION=2&URL=%2Fpkg%2Fa.msd", 11, "(null)", "(null)", "(null)",
+         "Only https addresses are allowed: /pkg/a.msd"},
+        {"lower-case keys", 200, "sts=S&version=2&url=HTTPS://d/p", 0, "2", "HTTPS://d/p", "(null)", nullptr},
+        {"repeated key", 200, "STS=S&VERSION=1&FSIZE=5&VERSION=3&URL=https://d/p", 0, "3", "https://d/p", "5",
          nullptr},
-        {"offer without url and size", 200, "STS=S&VERSION=2", 0, "2", "(null)", "(null)", nullptr},
-        {"empty url and size", 200, "STS=S&VERSION=2&URL=&FSIZE=", 0, "2", "(null)", "(null)", nullptr},
-        {"lower-case keys", 200, "sts=S&version=2", 0, "2", "(null)", "(null)", nullptr},
-        {"repeated key", 200, "STS=S&VERSION=1&FSIZE=5&VERSION=3", 0, "3", "(null)", "5", nullptr},
-        {"line breaks", 200, "RSPCMD=CKUP\r\nSTS=S\r\nVERSION=5\r\nX=1", 0, "5", "(null)", "(null)", nullptr},
+        {"line breaks", 200, "RSPCMD=CKUP\r\nSTS=S\r\nVERSION=5\r\nURL=https://d/p\r\nX=1", 0, "5", "https://d/p",
+         "(null)", nullptr},
         {"up to date", 200, "STS=F&ERRCD=19006&ERRMSG=Latest+version", 19006, "(null)", "(null)", "(null)",
          "Latest version"},
         {"lower-case status", 200, "sts=s&version=2&errcd=19006", 19006, "(null)", "(null)", "(null)", ""},
@@ -98,7 +119,7 @@ TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
         {"server error", 500, "STS=S&VERSION=9", 8, "(null)", "(null)", "(null)", "http request error: 500\n"},
         {"reply over 4095 bytes", 200, longReply, 0, "7", nullptr, "(null)", nullptr},
     };
-    m_service.Start();
+    StartService();
     UseService();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,12 +142,12 @@ TEST_F(PravikRequestTest, RepliesAreDecodedIntoTheCheckResult)
     // The long reply: the first 4095 bytes, with the URL in one piece.
     m_service.SetReply(200, longReply);
     const CheckResult check = Check();
-    EXPECT_EQ(Text(check.url), longUrl.substr(0, 4095 - std::string("STS=S&VERSION=7&URL=").size()));
+    EXPECT_EQ(Text(check.url), "https://" + longUrl.substr(0, 4095 - std::string("STS=S&VERSION=7&URL=https://").size()));
 }
 
 TEST_F(PravikRequestTest, FreshFailureReplacesAnEarlierOne)
 {
-    m_service.Start();
+    StartService();
     UseService();
     pravik_ErrorStack_easy_push(2, "earlier", "earlier.c", 1, "from an earlier check");
     m_service.SetReply(500, {});
@@ -143,8 +164,8 @@ TEST_F(PravikRequestTest, FreshFailureReplacesAnEarlierOne)
 
 TEST_F(PravikRequestTest, CheckPostsEncodedFormWithBothHeaders)
 {
-    m_service.SetReply(200, "STS=S&VERSION=2");
-    ASSERT_TRUE(m_service.Start());
+    m_service.SetReply(200, "STS=S&VERSION=2&URL=https://d/p");
+    StartService();
     UseService();
     EXPECT_EQ(Check("LMX&VERSION=0", "LH 55", "1.0+beta").result, 0);
 
@@ -168,8 +189,8 @@ TEST_F(PravikRequestTest, CheckPostsEncodedFormWithBothHeaders)
 
 TEST_F(PravikRequestTest, LongValuesAreSentWhole)
 {
-    m_service.SetReply(200, "STS=S&VERSION=2");
-    m_service.Start();
+    m_service.SetReply(200, "STS=S&VERSION=2&URL=https://d/p");
+    StartService();
     UseService();
     const std::string productType(300, 't');
     EXPECT_EQ(Check("LMX", productType.c_str()).result, 0);
@@ -179,7 +200,7 @@ TEST_F(PravikRequestTest, LongValuesAreSentWhole)
 
 TEST_F(PravikRequestTest, MissingArgumentsAreRefusedWithoutARequest)
 {
-    m_service.Start();
+    StartService();
     UseService();
     EXPECT_EQ(Check(nullptr).result, 3);
     EXPECT_EQ(Check("LMX", nullptr).result, 3);
@@ -192,7 +213,7 @@ TEST_F(PravikRequestTest, MissingArgumentsAreRefusedWithoutARequest)
 
 TEST_F(PravikRequestTest, UnreachableServiceGivesAShortTrace)
 {
-    ASSERT_TRUE(m_service.Start());
+    StartService();
     const std::string url = m_service.Url();
     m_service.Stop();
     pravik_Manager_setLmsUrl(&m_manager, url.c_str());
@@ -208,17 +229,30 @@ TEST_F(PravikRequestTest, UnreachableServiceGivesAShortTrace)
     EXPECT_STREQ(elements[1]->function, "pravik_Http_request");
 }
 
-TEST_F(PravikRequestTest, OnlyWebAddressesAreFollowed)
+TEST_F(PravikRequestTest, OnlyHttpsServiceAddressesAreUsed)
 {
-    pravik_Manager_setLmsUrl(&m_manager, "file:///etc/hostname");
-    EXPECT_EQ(Check().result, 8);
-    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
+    m_service.SetReply(200, "STS=S&VERSION=2&URL=https://d/p");
+    ASSERT_TRUE(m_service.Start()); // plain HTTP
+    const std::string plain = m_service.Url();
+    for (const std::string& url : {plain, std::string("file:///etc/hostname"), std::string("https:/x"), std::string()}) {
+        SCOPED_TRACE(url);
+        pravik_Manager_setLmsUrl(&m_manager, url.empty() ? nullptr : url.c_str());
+        const std::string cause = "Only https addresses are allowed: " + (url.empty() ? "(null)" : url);
+        EXPECT_EQ(Check().result, PRAVIK_E_NOT_HTTPS);
+        EXPECT_EQ(Cause(), cause);
+        EXPECT_EQ(StackElements().size(), 1u);
+        char* time = nullptr;
+        EXPECT_EQ(pravik_Manager_serverTime(&m_manager, &time), PRAVIK_E_NOT_HTTPS);
+        EXPECT_EQ(pravik_Manager_report(&m_manager, "LMX", "1.0", "m"), PRAVIK_E_NOT_HTTPS);
+        EXPECT_EQ(Cause(), cause);
+    }
+    EXPECT_TRUE(m_service.Requests().empty());
 }
 
 TEST_F(PravikRequestTest, SilentServiceTimesOut)
 {
     m_service.SetSilent(true);
-    ASSERT_TRUE(m_service.Start());
+    StartService();
     UseService();
     pravik_Manager_setTimeout(&m_manager, 1);
     pravik_Manager_setConnectionTimeout(&m_manager, 1);
@@ -228,28 +262,24 @@ TEST_F(PravikRequestTest, SilentServiceTimesOut)
     EXPECT_EQ(m_service.Requests().size(), 1u);
 }
 
-TEST_F(PravikRequestTest, SelfSignedServiceIsRefused)
+TEST_F(PravikRequestTest, UntrustedCertificateOrWrongHostIsRefused)
 {
-    QTemporaryDir dir;
-    const KivTestCertificate certificate = KivTestCertificate::Generate(dir.path().toStdString());
-    ASSERT_FALSE(certificate.certificatePath.empty());
-    m_service.SetReply(200, "STS=S&VERSION=2");
-    ASSERT_TRUE(m_service.StartTls(certificate.certificatePath, certificate.keyPath));
+    m_service.SetReply(200, "STS=S&VERSION=2&URL=https://d/p");
+    StartService();
     UseService();
+    EXPECT_EQ(Check().result, 0);
 
+    // A certificate the library does not trust (the system's store).
+    pravik_setCaFile(nullptr);
     EXPECT_EQ(Check().result, 8);
     EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
-    EXPECT_TRUE(m_service.Requests().empty());
 
-    // The same service is sound for a client that trusts its certificate.
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, m_service.Url().c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "RQTCMD=GSTM");
-    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, certificate.certificatePath.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) {
-        return size * count;
-    });
-    EXPECT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
+    // A trusted certificate, but for another host: it names 127.0.0.1 only.
+    pravik_setCaFile(m_certificate.certificatePath.c_str());
+    const std::string wrongHost = "https://localhost:" + std::to_string(m_service.Port()) + "/lms/ag/SVCGW";
+    pravik_Manager_setLmsUrl(&m_manager, wrongHost.c_str());
+    EXPECT_EQ(Check().result, 8);
+    EXPECT_EQ(Cause(), curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
     EXPECT_EQ(m_service.Requests().size(), 1u);
 }
 
@@ -263,7 +293,7 @@ TEST_F(PravikRequestTest, ReportAndServerTime)
             return KivTestServiceReply{200, "STS=F&ERRMSG=rejected"};
         return KivTestServiceReply{200, "STS=S"};
     });
-    m_service.Start();
+    StartService();
     UseService();
 
     char* time = nullptr;
@@ -308,7 +338,7 @@ struct MallocRecord {
 TEST_F(PravikRequestTest, RequestHandsOutTheReplyFromTheMallocHook)
 {
     m_service.SetReply(200, "STS=S&VERSION=2");
-    ASSERT_TRUE(m_service.Start());
+    StartService();
     pravik_HttpOption options;
     pravik_Http_Option_init(&options);
     EXPECT_EQ(options.verbose, 'N');
@@ -391,8 +421,8 @@ TEST_F(PravikRequestTest, HooksSeeEveryBlock)
     pravik_set_free(HookLedger::Free);
     pravik_init();
 
-    m_service.SetReply(200, "STS=S&VERSION=1010.1&URL=%2Fpkg%2Fa.msd&FSIZE=1024&OTHER=1");
-    m_service.Start();
+    m_service.SetReply(200, "STS=S&VERSION=1010.1&URL=https%3A%2F%2Fd%2Fa.msd&FSIZE=1024&OTHER=1");
+    StartService();
     ASSERT_EQ(pravik_Manager_init(&m_manager), 0);
     UseService();
     {
