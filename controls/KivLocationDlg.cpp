@@ -42,8 +42,9 @@ void CKivLocationDlg::OnInitDialog()
     m_pTitle = std::make_unique<CKivWndPainter>(1910, 1911, 1912, CKivWndPainter::CaptionBar);
     if (!m_bCreated) {
         m_bCreated = true;
-        for (auto [button, id, textId, x] : {std::tuple{&m_btnOK, IDC_OK, 4125, 47}, std::tuple{&m_btnCancel, IDC_CANCEL, 4206, 177}}) {
-            button->Create(GetLangString(textId), WS_CHILD | WS_VISIBLE, {x, 160, x + 134, 199}, this, id);
+        // Our skins fill their whole rectangle, so the two buttons are 130 wide with a gap between them.
+        for (auto [button, id, textId, x] : {std::tuple{&m_btnOK, IDC_OK, 4125, 47}, std::tuple{&m_btnCancel, IDC_CANCEL, 4206, 181}}) {
+            button->Create(GetLangString(textId), WS_CHILD | WS_VISIBLE, {x, 160, x + 130, 199}, this, id);
             button->SetBkgrndColor(kBody);
             button->SetNormalSkin(152, 153, 154);
             button->SetOverSkin(155, 156, 157);

@@ -156,7 +156,7 @@ TEST_F(LocationDlgTest, CancelAndEscStoreNothing)
             ClickAt(&d, QPoint(60, 70 + 66));
             EXPECT_EQ(d.GetChoice(), 2);
             if (useButton)
-                ClickAt(&d, QPoint(177 + 67, 160 + 20));
+                ClickAt(&d, QPoint(181 + 65, 160 + 20));
             else
                 QTest::keyClick(&d, Qt::Key_Escape);
         });
