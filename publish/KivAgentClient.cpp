@@ -86,6 +86,18 @@ bool IsReplyKind(char kind)
     return kind == 'A' || kind == 'N';
 }
 
+// Behind a body that did not end in NUL: takes a NUL that is already waiting
+// (1), or notes on the socket that one may still come (0).
+int TakeTrailingNul(AgentSocket& socket, int* error)
+{
+    char next = 1;
+    if (socket.s.PeekWaiting(&next, 1) == 0) {
+        socket.pendingNul = true;
+        return 0;
+    }
+    return next == '\0' && socket.s.Receive(&next, 1, 0, error) == 1 ? 1 : 0;
+}
+
 // Reads one reply and nothing of what follows it: the 12 header bytes, the
 // body its length field gives (within AGENT_MAX_REPLY) and the NUL behind the
 // body when that has already come. Displays end a body with no NUL, with one
@@ -125,14 +137,7 @@ int ReadReply(AgentSocket& socket, AgentReply* reply, int timeoutMs, int* error)
     }
     const AgentReply header{QByteArray(buffer, AGENT_REPLY_HEADER)};
     const bool wholeBody = header.HasBody() && AGENT_REPLY_HEADER + std::int64_t(header.BodyLength()) == have;
-    int trailingNul = 0;
-    if (wholeBody && buffer[have - 1] != '\0') {
-        char next = 1;
-        if (socket.s.PeekWaiting(&next, 1) == 0)
-            socket.pendingNul = true;
-        else if (next == '\0' && socket.s.Receive(&next, 1, 0, error) == 1)
-            trailingNul = 1;
-    }
+    const int trailingNul = wholeBody && buffer[have - 1] != '\0' ? TakeTrailingNul(socket, error) : 0;
     reply->bytes = QByteArray(buffer, have);
     return static_cast<int>(have) + trailingNul;
 }
