@@ -10,6 +10,7 @@ CKivContent::~CKivContent()
     m_fileItems.clear();
     m_preview = QImage();
     m_xml.reset();
+    m_canvas.Free();
 }
 
 HRESULT CKivContent::Load(const QString& path, bool skipBitmaps)

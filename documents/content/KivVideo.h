@@ -26,6 +26,8 @@ public:
 
     int IsInUse() const { return m_bInUse; }
     int IsInfoMissing() const { return m_bInfoMissing; }
+    // True when the file at the clip's path was probed as a video.
+    bool IsProbedFile() const { return !m_bInfoMissing && !m_strProbedPath.isEmpty() && m_strProbedPath == GetFilePath(); }
     // The content screens mark a clip whose file they show as missing.
     void SetInfoMissing(int missing) { m_bInfoMissing = missing; }
     std::int64_t GetProbedPlayTime() const { return m_nProbedPlayTime; }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "KivContentFixture.h"
 #include "KivTestEnv.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
@@ -234,14 +235,7 @@ struct BuiltContent {
 };
 
 // The save steps that write a content's tree.
-HRESULT Write(CKivContent& content, const QString& path)
-{
-    content.GetLocalPage().RePopulateEleVector();
-    content.GetXml().ExchangeData(&content, CKivContentXml::ModeWrite);
-    const HRESULT hr = content.GetXml().WriteXML(path, content.m_nNodeId, false);
-    content.GetLocalPage().ClearElementList();
-    return hr;
-}
+using KivContentFixture::Write;
 
 } // namespace
 

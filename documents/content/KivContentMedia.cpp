@@ -1,0 +1,58 @@
+// The media files of a content: collecting, copying and sending them.
+#include "KivContent.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTransform>
+#include "KivElement.h"
+#include "KivMediaWalk.h"
+#include "KivStoredPath.h"
+#include "platform/KivImageFile.h"
+
+int CKivContent::ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state)
+{
+    CKivMediaWalk walk(*this, exportFlag ? CKivMediaWalk::Mode::Export : CKivMediaWalk::Mode::LocalSave);
+    walk.SetExport(exportFolder, state);
+    return walk.Run();
+}
+
+int CKivContent::SendFileItems(CKivContentSender& sender, bool send, const QString& remoteName,
+                               const QString& workingFolder, const QString& remoteFolder, int& count,
+                               std::int64_t& total)
+{
+    CKivMediaWalk walk(*this, send ? CKivMediaWalk::Mode::Send : CKivMediaWalk::Mode::Count);
+    walk.SetPublish(&sender, remoteName, workingFolder, remoteFolder, &count, &total);
+    return walk.Run();
+}
+
+bool CKivContent::FindFileItem(const QString& name) const
+{
+    return std::any_of(m_fileItems.begin(), m_fileItems.end(), [&](const auto& item) {
+        return item && StoredFileName(item->GetFilePath()).compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool CKivContent::SaveImageVariants(const QImage& bitmap, QString& path, int n, const RECT& zone) const
+{
+    const QString folder = path.left(path.size() - StoredFileName(path).size());
+    if (n > 0)
+        path = folder + QString::number(n) + QLatin1Char('_') + StoredFileName(path);
+    const QString turned = folder + QStringLiteral("90_%1_%2").arg(n).arg(StoredFileName(path));
+    QFile::remove(path);
+    if (IsPortrait())
+        QFile::remove(turned);
+    if (bitmap.isNull())
+        return false;
+    QImage scaled = CreateZoneBitmap(zone.Width(), zone.Height());
+    if (scaled.isNull()) {
+        scaled = bitmap;
+    } else {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(scaled.rect(), bitmap);
+    }
+    bool written = KivSavePng(scaled, path) != 0;
+    if (IsPortrait())
+        written = KivSavePng(scaled.transformed(QTransform().rotate(270.0)), turned) != 0 && written;
+    return written;
+}

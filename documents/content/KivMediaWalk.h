@@ -1,0 +1,79 @@
+#pragma once
+// The walk over a content's media files behind CKivContent::ReloadFileItem
+// and CKivContent::SendFileItems: every clip, picture, text picture and
+// background in one order, each given a file name that no other file of
+// the content has, then listed, copied, counted or sent. Runs on the
+// thread that owns the content.
+#include <cstdint>
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+class CKivContent;
+class CKivContentExportState;
+class CKivContentSender;
+class CKivElement;
+class CKivImage;
+class CKivPage;
+class CKivText;
+class CKivVideo;
+
+class CKivMediaWalk {
+public:
+    enum class Mode { LocalSave, Export, Count, Send };
+
+    CKivMediaWalk(CKivContent& content, Mode mode);
+    // Export: the folder the media go into and the export's state.
+    void SetExport(const QString& folder, CKivContentExportState* state);
+    // Count and Send: the client, the display folder (remoteFolder "/"
+    // remoteName), the folder for text pictures and the running totals.
+    void SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& workingFolder,
+                    const QString& remoteFolder, int* count, std::int64_t* total);
+    int Run();
+
+private:
+    bool Copying() const { return m_mode == Mode::Export || m_mode == Mode::Send; }
+    bool Publishing() const { return m_mode == Mode::Count || m_mode == Mode::Send; }
+    bool Exporting() const { return m_mode == Mode::Export; }
+    // Ends the walk with result; false, so callers can return it.
+    bool Stop(int result);
+    // At a cancel point: true when the walk stops.
+    bool StopWhenCancelled();
+    // The first n (0, then drawn at random) for which none of names(n) is taken.
+    int CollisionNumber(const std::function<QStringList(int)>& names) const;
+
+    bool VideoZone(CKivVideo& zone);
+    bool Clip(CKivVideo& zone, int index);
+    bool ImageZone(CKivImage& zone);
+    bool Picture(CKivImage& zone, int index);
+    bool TextZone(CKivText& text);
+    bool Background(CKivPage& page, bool local);
+    bool TakeGlobalBackground(CKivPage& page);
+
+    // A file named in the content that is no readable media file.
+    bool Missing(const QString& path, const QString& logPath);
+    bool CopyInto(const QString& source, const QString& targetName);
+    bool Measure(const QString& path, const QString& logPath, std::int64_t& size);
+    // Counts or sends one file; logLine names it in the log (none: no line).
+    bool HandOver(const QString& path, int type, const QString& logLine, const QString& name, std::int64_t size);
+    void AddItem(const QString& path, const QString& name);
+
+    CKivContent& m_content;
+    const Mode m_mode;
+    const bool m_bPortrait;
+    QString m_strWorkFolder; // the scaled pictures and turned backgrounds
+    QString m_strExportFolder;
+    CKivContentExportState* m_pState = nullptr;
+    CKivContentSender* m_pSender = nullptr;
+    QString m_strRemoteName;
+    QString m_strRemoteFolder;
+    QString m_strTextFolder;
+    int* m_pCount = nullptr;
+    std::int64_t* m_pTotal = nullptr;
+    int m_nResult = 1;
+
+    // The global page's background as the local page may share it.
+    QString m_strGlobalSource;
+    QString m_strGlobalTarget;
+    bool m_bGlobalTurned = false;
+};
