@@ -8,6 +8,9 @@
 QString FillPlaceholder(const QString& message, const QString& text);
 QString ReplaceCountPlaceholder(const QString& message, int number);
 
+// The first bytes of utf8 that fit in limit, without cutting a character.
+QByteArray Utf8Prefix(const QByteArray& utf8, qsizetype limit);
+
 // UTF-8 bytes with a terminating zero in buffer, cut at a character boundary
 // when they do not fit.
 void CopyUtf8(const QByteArray& utf8, int bufferSize, char* buffer);

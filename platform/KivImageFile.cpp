@@ -7,22 +7,49 @@
 #include <QSaveFile>
 #include <unistd.h>
 
-QImage KivLoadImage(const QString& path)
+CKivImageFileReader::CKivImageFileReader() = default;
+CKivImageFileReader::~CKivImageFileReader() = default;
+
+bool CKivImageFileReader::Open(const QString& path)
 {
+    m_reader.reset();
+    m_file.reset();
     if (path.isEmpty())
-        return {};
+        return false;
     const int fd = KivOpenRegularFile(path);
     if (fd < 0)
-        return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return false;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {};
+        return false;
     }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return reader.read();
+    m_file = std::move(file);
+    m_reader = std::make_unique<QImageReader>(m_file.get());
+    m_reader->setDecideFormatFromContent(true);
+    m_reader->setAutoTransform(false);
+    return true;
+}
+
+qint64 CKivImageFileReader::FileSize() const
+{
+    return m_file ? m_file->size() : -1;
+}
+
+QSize CKivImageFileReader::HeaderSize()
+{
+    return m_reader ? m_reader->size() : QSize();
+}
+
+QImage CKivImageFileReader::Read()
+{
+    return m_reader ? m_reader->read() : QImage();
+}
+
+QImage KivLoadImage(const QString& path)
+{
+    CKivImageFileReader reader;
+    return reader.Open(path) ? reader.Read() : QImage();
 }
 
 int KivSavePng(const QImage& image, const QString& path)

@@ -9,6 +9,9 @@ namespace KivTestClips {
 bool Ffmpeg(const QStringList& arguments);
 // A lavfi colour source: colour (0xRRGGBB), size WxH, seconds, rate.
 QStringList Colour(const QString& colour, const QString& size, double seconds, int rate = 10);
+// One colour at any size (odd sides cropped from the even ones the colour
+// source makes), coded with the codec arguments into path.
+bool MakeSolid(const QString& path, int width, int height, double seconds, const QStringList& codec);
 // 64 x 48, one second each of red, green and blue, H.264 in MP4.
 bool MakeRedGreenBlue(const QString& path);
 } // namespace KivTestClips

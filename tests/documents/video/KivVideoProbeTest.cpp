@@ -31,13 +31,10 @@ Probed Probe(const QString& path)
 class VideoProbeTest : public ::testing::Test {
 protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
-    // A clip of one colour, coded with the codec into the named file. The
-    // colour source makes even sizes only, so odd ones are cropped from it.
+    // A clip of one colour, coded with the codec into the named file.
     bool Solid(const QString& name, QSize size, double seconds, const QStringList& codec)
     {
-        const QString source = QStringLiteral("%1x%2").arg(size.width() + size.width() % 2).arg(size.height() + size.height() % 2);
-        const QString crop = QStringLiteral("format=yuv444p,crop=%1:%2:0:0").arg(size.width()).arg(size.height());
-        return Ffmpeg(Colour("0x2040C0", source, seconds) + QStringList{"-vf", crop} + codec + QStringList{Path(name)});
+        return KivTestClips::MakeSolid(Path(name), size.width(), size.height(), seconds, codec);
     }
     QTemporaryDir dir;
 };
