@@ -404,6 +404,9 @@ void CKivMainWnd::moveEvent(QMoveEvent*)
 void CKivMainWnd::closeEvent(QCloseEvent* event)
 {
     event->setAccepted(ConfirmClose());
+    // The help window would keep the program running.
+    if (event->isAccepted())
+        m_pHelpDlg->hide();
 }
 
 bool CKivMainWnd::CanMove() const

@@ -168,9 +168,11 @@ TEST_F(MainWndTest, CloseAsksOnlyFromAStep)
     EXPECT_TRUE(Template()->isVisible());
 
     answer = IDOK;
+    frame->ShowHelp();
     frame->close();
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->GetHelpDlg()->isVisible());
 
     frame->show();
     frame->GoHome();
