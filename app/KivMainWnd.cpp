@@ -16,6 +16,7 @@
 #include "KivLanguage.h"
 #include "KivResourceBitmap.h"
 #include "controls/KivHelpDlg.h"
+#include "documents/content/KivTemplateThumbScanner.h"
 #include "controls/KivLocationDlg.h"
 #include "controls/KivMessageBox.h"
 #include "guilib/KivFont.h"
@@ -69,8 +70,8 @@ int TextWidth(const QFont& font, const QString& text)
 
 } // namespace
 
-CKivMainWnd::CKivMainWnd(CKivAppState& state)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state)
+CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_scanner(scanner)
 {
     setObjectName(QStringLiteral("KivStudio"));
     m_strTitle =
@@ -329,14 +330,15 @@ void CKivMainWnd::ClearGalleryItems()
 
 void CKivMainWnd::StartThumbnailScan()
 {
+    StopThumbnailScan();
     ClearGalleryItems();
-    // The template-thumbnail scanner starts here on m_state.m_strTemplateFolder,
-    // reporting to this frame.
+    m_scanner.m_hNotifyWnd = CKivTargetHandle(this);
+    m_scanner.Start(m_state.m_strTemplateFolder);
 }
 
 void CKivMainWnd::StopThumbnailScan()
 {
-    // The scanner's stop joins its worker here, before any gallery entry goes.
+    m_scanner.Stop();
 }
 
 void CKivMainWnd::OnTutorialClosed()
@@ -346,7 +348,7 @@ void CKivMainWnd::OnTutorialClosed()
     m_timers.SetTimer(TIMER_NOTICE, kNoticeMs);
 }
 
-LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_COMMAND:
@@ -373,6 +375,9 @@ LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM)
         OnTutorialClosed();
         return 1;
     case WM_KIV_THUMBNAIL_READY:
+        // Entries of an earlier scan are gone from the list.
+        if (!m_scanner.IsCurrentGeneration(lParam))
+            return 0;
         return m_pTemplateWnd->OnThumbnailReady(static_cast<int>(wParam));
     default:
         return 0;

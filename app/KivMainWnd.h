@@ -20,6 +20,7 @@ class CKivLabelPainter;
 class CKivSchedule;
 class CKivSkinPainter;
 class CKivTemplate;
+class CKivTemplateThumbScanner;
 class CKivWndPainter;
 
 class CKivMainWnd : public QWidget, public CKivMessageTarget, public CKivMainFrame {
@@ -40,7 +41,8 @@ public:
     // Tutorial pages of ShowHelp.
     enum HelpPage { PageHome = 0, PageGallery = 1, PageCanvas = 2, PageSchedule = 3, PagePublish = 4 };
 
-    explicit CKivMainWnd(CKivAppState& state);
+    // scanner makes the gallery; the frame starts it and stops it before it closes.
+    CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner);
     ~CKivMainWnd() override;
 
     // The fourteen shared fonts of state, from base with the face of the language file.
@@ -104,6 +106,7 @@ private:
     void DrawLabel(QPainter& dc, int textId, COLORREF colour, const QFont& font, int x, int y);
 
     CKivAppState& m_state;
+    CKivTemplateThumbScanner& m_scanner;
     QString m_strTitle; // text 4001, a blank, text 4002
     std::unique_ptr<CKivLabelPainter> m_pLabel;
     std::unique_ptr<CKivWndPainter> m_pHomeBand;

@@ -4,6 +4,7 @@
 #include <memory>
 #include "KivAppState.h"
 #include "KivSingleInstance.h"
+#include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"
 
 class CKivMainWnd;
@@ -34,5 +35,10 @@ private:
     void StartFirstRun();
 
     CKivSingleInstance m_instance;
+
+public:
+    CKivTemplateThumbScanner m_thumbScanner{m_state}; // outlives the frame that starts it
+
+private:
     std::unique_ptr<CKivMainWnd> m_pMainWnd;
 };

@@ -15,6 +15,7 @@
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "screens/schedule/KivSchedule.h"
+#include "documents/content/KivTemplateThumbScanner.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivSelectTemplate.h"
 #include "screens/template/KivTemplate.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         KivTestEnv::ResetHome();
-        frame = std::make_unique<CKivMainWnd>(state);
+        frame = std::make_unique<CKivMainWnd>(state, scanner);
         frame->show();
     }
     void TearDown() override { CKivMessageBox::SetTestHook({}); }
@@ -49,6 +50,7 @@ protected:
     QWidget* Export() const { return state.m_pExportWnd; }
 
     CKivAppState state;
+    CKivTemplateThumbScanner scanner{state};
     std::unique_ptr<CKivMainWnd> frame;
 };
 
@@ -223,17 +225,40 @@ TEST_F(MainWndTest, SecondNoticeRestartsTheTimer)
     EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->IsNoticeShown(); }, 3000));
 }
 
-TEST_F(MainWndTest, ThumbnailNoticesPastTheListAreIgnored)
+TEST_F(MainWndTest, ThumbnailNoticesOfAnEarlierScanOrPastTheListAreIgnored)
 {
     {
         std::lock_guard lock(state.m_galleryLock);
         state.m_galleryItems.push_back(std::make_unique<CKivGalleryItem>());
     }
-    EXPECT_EQ(frame->OnMessage(WM_KIV_THUMBNAIL_READY, 0, 0), 0);
-    frame->OnMessage(WM_KIV_THUMBNAIL_READY, 1, 0);
+    EXPECT_EQ(frame->OnMessage(WM_KIV_THUMBNAIL_READY, 0, scanner.Generation() - 1), 0);
+    frame->OnMessage(WM_KIV_THUMBNAIL_READY, 0, scanner.Generation());
+    frame->OnMessage(WM_KIV_THUMBNAIL_READY, 1, scanner.Generation());
     const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
     EXPECT_EQ(gallery->ShownItems(), std::vector<int>{0});
     frame->ClearGalleryItems();
+    EXPECT_TRUE(state.m_galleryItems.empty());
+}
+
+TEST_F(MainWndTest, FrameScansTheTemplatesFolderIntoTheGallery)
+{
+    frame.reset();
+    const QString folder = KivTestEnv::Home() + "/Templates";
+    ASSERT_TRUE(QDir().mkpath(folder + "/Lobby"));
+    for (const char* name : {"/Lobby/a.lfd", "/b.lfd"})
+        ASSERT_TRUE(QFile::copy(KivTestEnv::DataPath("content/golden.lfd"), folder + name));
+    state.m_strTemplateFolder = folder;
+    frame = std::make_unique<CKivMainWnd>(state, scanner);
+    const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->ShownItems().size() == 2; }, 20000));
+    {
+        std::lock_guard lock(state.m_galleryLock);
+        ASSERT_EQ(state.m_galleryItems.size(), 2u);
+        EXPECT_EQ(state.m_galleryItems[0]->m_thumbnail.size(), QSize(322, 181));
+    }
+    // Closing stops the scan before the entries go.
+    frame.reset();
+    EXPECT_FALSE(scanner.IsRunning());
     EXPECT_TRUE(state.m_galleryItems.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "app/KivLanguage.h"
 #include "app/KivMainWnd.h"
 #include "controls/KivMessageBox.h"
+#include "documents/content/KivTemplateThumbScanner.h"
 #include "platform/KivRegistry.h"
 #include "platform/KivShellFolders.h"
 
@@ -47,7 +48,8 @@ void HomeScreens()
         CKivAppStateInstall installState(state);
         state.m_pLanguage->m_strFileName = GetLanguageFileName();
         state.m_pLanguage->Load();
-        CKivMainWnd frame(state);
+        CKivTemplateThumbScanner scanner(state);
+        CKivMainWnd frame(state, scanner);
         frame.show();
         Save(&frame, QStringLiteral("home_%1").arg(name));
         if (!kazakh) {

@@ -1,0 +1,128 @@
+#include "KivTemplateThumbScanner.h"
+
+#include <system_error>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <sys/stat.h>
+#include "KivContent.h"
+#include "app/KivAppState.h"
+#include "documents/xml/KivXmlDoc.h"
+#include "platform/KivImageFile.h"
+
+CKivTemplateThumbScanner::CKivTemplateThumbScanner(CKivAppState& state)
+    : m_state(state)
+{
+}
+
+CKivTemplateThumbScanner::~CKivTemplateThumbScanner()
+{
+    Stop();
+}
+
+int CKivTemplateThumbScanner::Start(const QString& folder)
+{
+    Stop();
+    if (!folder.isEmpty())
+        m_strFolder = folder;
+    m_bStop = false;
+    m_bRunning = 1;
+    Scan scan;
+    scan.generation = ++m_nGeneration;
+    scan.notify = m_hNotifyWnd;
+    scan.inputSourceOnly = m_bInputSourceOnly;
+    scan.portrait = m_bPortrait;
+    try {
+        m_thread = std::thread(&CKivTemplateThumbScanner::ThreadProc, this, std::move(scan), m_strFolder);
+    } catch (const std::system_error&) {
+        m_bRunning = 0;
+        return 0;
+    }
+    return 1;
+}
+
+void CKivTemplateThumbScanner::Stop()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_bRunning = 0;
+}
+
+void CKivTemplateThumbScanner::ThreadProc(Scan scan, QString folder)
+{
+    ScanFolder(folder, scan);
+    m_bRunning = 0;
+    scan.notify.Post(WM_KIV_THUMBNAIL_SCAN_DONE, 0, scan.generation);
+}
+
+void CKivTemplateThumbScanner::ScanFolder(const QString& folder, Scan& scan)
+{
+    struct stat status {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || !scan.visited.insert({status.st_dev, status.st_ino}).second)
+        return;
+    QStringList names;
+    QHash<QString, QString> byLowerName;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        names << entries.fileName();
+        byLowerName.insert(entries.fileName().toLower(), entries.fileName());
+    }
+    for (const QString& name : names) {
+        if (m_bStop)
+            return;
+        const QString path = folder + QLatin1Char('/') + name;
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            ScanFolder(path, scan);
+            continue;
+        }
+        const QString lower = name.toLower();
+        if (!info.isFile() || lower.contains(QLatin1String("_portrait")) != scan.portrait
+            || (scan.inputSourceOnly && !lower.contains(QLatin1String("_tv_"))) || !IsLfdFileForPlayer(path))
+            continue;
+        const QString picture = byLowerName.value(lower + QStringLiteral(".png"));
+        AddTemplate(path, picture.isEmpty() ? QString() : folder + QLatin1Char('/') + picture, scan);
+    }
+}
+
+bool CKivTemplateThumbScanner::IsLfdFileForPlayer(const QString& path)
+{
+    return path.toLower().contains(QLatin1String(".lfd")) && m_playerTypeCheck.CheckPlayerType(path);
+}
+
+void CKivTemplateThumbScanner::AddTemplate(const QString& path, const QString& picture, const Scan& scan)
+{
+    auto item = std::make_unique<CKivGalleryItem>();
+    item->m_strPath = path;
+    item->m_strCaption = QFileInfo(path).fileName().toLower();
+    if (!picture.isEmpty()) {
+        const QImage image = KivLoadImage(picture);
+        if (!image.isNull()) {
+            item->m_thumbnail = QImage(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight, QImage::Format_RGB888);
+            item->m_thumbnail.fill(Qt::black);
+            QPainter painter(&item->m_thumbnail);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(item->m_thumbnail.rect(), image);
+        }
+    } else {
+        CKivContent content;
+        content.Load(path, false);
+        if (content.GetPlayerType() != QStringView(KIV_PLAYER_TYPE_WORD))
+            return;
+        content.RenderThumbnail(false);
+        content.CreateTemplateThumbnail(item->m_thumbnail);
+        item->m_nWidth = content.m_nDisplayWidth;
+        item->m_nHeight = content.m_nDisplayHeight;
+    }
+    WPARAM index = 0;
+    {
+        std::lock_guard lock(m_state.m_galleryLock);
+        m_state.m_galleryItems.push_back(std::move(item));
+        index = m_state.m_galleryItems.size() - 1;
+    }
+    scan.notify.Post(WM_KIV_THUMBNAIL_READY, index, scan.generation);
+}

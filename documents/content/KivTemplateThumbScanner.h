@@ -1,0 +1,67 @@
+#pragma once
+// The background scan that makes the template gallery: it walks a folder
+// tree on a worker thread, makes one gallery entry per template content
+// file that passes the filters, appends it to the application state's
+// gallery list under its lock and tells the notify window. Start, Stop and
+// the settings belong to the UI thread; the scan thread only appends and posts.
+//
+// Messages: WM_KIV_THUMBNAIL_READY (index of the new entry, generation) per
+// entry, WM_KIV_THUMBNAIL_SCAN_DONE (0, generation) once when a scan ends,
+// finished or stopped. Each start has a new generation; a receiver drops
+// messages of an older one (IsCurrentGeneration).
+#include <atomic>
+#include <set>
+#include <thread>
+#include <utility>
+#include <QString>
+#include <sys/types.h>
+#include "documents/xml/KivPlayerTypeCheck.h"
+#include "platform/KivMessageTarget.h"
+
+class CKivAppState;
+
+class CKivTemplateThumbScanner {
+public:
+    explicit CKivTemplateThumbScanner(CKivAppState& state);
+    ~CKivTemplateThumbScanner();
+    CKivTemplateThumbScanner(const CKivTemplateThumbScanner&) = delete;
+    CKivTemplateThumbScanner& operator=(const CKivTemplateThumbScanner&) = delete;
+
+    // Scans folder (empty: m_strFolder); a scan still running is stopped
+    // first. 1 when the scan thread started, 0 otherwise.
+    int Start(const QString& folder);
+    // Asks a running scan to stop and waits for its thread; nothing when none runs.
+    void Stop();
+    bool IsRunning() const { return m_bRunning != 0; }
+    LPARAM Generation() const { return m_nGeneration; }
+    bool IsCurrentGeneration(LPARAM generation) const { return generation == m_nGeneration; }
+
+    CKivTargetHandle m_hNotifyWnd;
+    QString m_strFolder;
+    bool m_bInputSourceOnly = false; // only names with "_tv_"
+    bool m_bPortrait = false; // only names with "_portrait"; clear: only names without
+
+private:
+    using FolderId = std::pair<dev_t, ino_t>;
+    // What one scan works with, copied at its start.
+    struct Scan {
+        LPARAM generation = 0;
+        CKivTargetHandle notify;
+        bool inputSourceOnly = false;
+        bool portrait = false;
+        std::set<FolderId> visited;
+    };
+
+    void ThreadProc(Scan scan, QString folder);
+    // Depth first; a folder met before (through a link) is skipped.
+    void ScanFolder(const QString& folder, Scan& scan);
+    void AddTemplate(const QString& path, const QString& picture, const Scan& scan);
+    bool IsLfdFileForPlayer(const QString& path);
+
+    CKivAppState& m_state;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_bRunning{0};
+    std::atomic<LPARAM> m_nGeneration{0};
+    CKivPlayerTypeCheck m_playerTypeCheck; // the scan thread's
+};

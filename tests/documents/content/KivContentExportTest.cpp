@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include "KivContentFixture.h"
+#include "KivTestEnv.h"
+#include "app/KivFolders.h"
+#include "app/KivLog.h"
+#include "documents/content/KivContentExportState.h"
+#include "documents/content/KivImage.h"
+#include "documents/xml/KivXmlStore.h"
+#include "platform/KivImageFile.h"
+#include "platform/KivResources.h"
+
+using namespace KivContentFixture;
+
+namespace {
+
+// The export state of a test: a cancel flag, the bar's values, and a hook
+// that may cancel from inside the progress report.
+class RecordingExportState : public CKivContentExportState {
+public:
+    bool IsCancelled() const override { return m_cancelled; }
+    void SetProgress(double percent) override
+    {
+        m_progress.push_back(percent);
+        if (m_onProgress)
+            m_onProgress(*this);
+    }
+
+    bool m_cancelled = false;
+    std::vector<double> m_progress;
+    std::function<void(RecordingExportState&)> m_onProgress;
+};
+
+// Files of a folder other than the content's own and the hidden list.
+QStringList MediaFiles(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(QStringLiteral("c.lfd"));
+    files.removeAll(QStringLiteral("c.lfd.png"));
+    files.removeAll(QStringLiteral(".hidden"));
+    return files;
+}
+
+QString HashOf(const QString& path)
+{
+    CKivFileItem item;
+    item.SetFilePath(path);
+    item.ComputeHash();
+    return item.m_strFileHashValue;
+}
+
+QByteArray LogText()
+{
+    return ReadAll(GetDocumentsTempFolder() + QStringLiteral("/Brenwick.log"));
+}
+
+} // namespace
+
+class ContentExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KivTestEnv::ResetHome();
+        KivLog::ResetPath();
+        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>"), S_OK);
+        ASSERT_TRUE(QDir().mkpath(Path("one")));
+        ASSERT_TRUE(QDir().mkpath(Path("two")));
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Exports content into a new folder of that name; the export's result.
+    HRESULT ExportInto(CKivContent& content, const QString& folder, RecordingExportState& state)
+    {
+        EXPECT_TRUE(QDir().mkpath(Path(folder)));
+        content.RenderThumbnail(false);
+        return content.Export(Path(folder) + QStringLiteral("/c.lfd"), state);
+    }
+
+    CKivXmlStore m_store;
+    CKivXmlTemplatesInstall m_install{m_store.m_templates};
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ContentExportTest, ExportedFolderHoldsExactlyTheListedFiles)
+{
+    const QString a = MakePicture(Path("one/a.jpg"), 120, 80, Qt::red);
+    const QString upper = MakePicture(Path("one/Photo.jpg"), 60, 60, Qt::blue);
+    const QString lower = MakePicture(Path("two/photo.jpg"), 60, 60, Qt::green);
+    const QString promoOne = MakeClip(Path("one/promo.mp4"), Qt::red);
+    const QString promoTwo = MakeClip(Path("two/promo.mp4"), Qt::blue);
+    const QString bgOne = MakePicture(Path("one/bg.png"), 64, 36, Qt::gray);
+    const QString bgTwo = MakePicture(Path("two/bg.png"), 64, 36, Qt::darkGray);
+    const QString text = QStringLiteral("<font face=\"Arial\" size=\"20\">Hello</font>");
+    const RECT left{0, 0, 200, 100};
+    const RECT right{200, 0, 400, 100};
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CKivContent>()> make;
+        QStringList patterns; // one file each; N stands for a collision number
+    };
+    const Case cases[] = {
+        {"landscape picture", [&] { return Builder(400, 200).Pictures(left, {a}).Build(); }, {R"(a\.jpg)"}},
+        {"portrait picture", [&] { return Builder(200, 400).Pictures(left, {a}).Build(); },
+         {R"(90_0_a\.jpg)", R"(a\.jpg)"}},
+        {"one picture in two zones", [&] { return Builder(400, 200).Pictures(left, {a}).Pictures(right, {a}).Build(); },
+         {R"(N_a\.jpg)", R"(a\.jpg)"}},
+        {"two clips of one name", [&] { return Builder(400, 200).Clips(left, {promoOne, promoTwo}).Build(); },
+         {R"(N_promo\.mp4)", R"(promo\.mp4)"}},
+        {"names that differ in case", [&] { return Builder(400, 200).Pictures(left, {upper, lower}).Build(); },
+         {R"(N_photo\.jpg)", R"(Photo\.jpg)"}},
+        {"two text zones", [&] { return Builder(400, 200).Text(left, text).Text(right, text).Build(); },
+         {R"(0_textImage\.png)", R"(N_textImage\.png)"}},
+        {"two backgrounds of one name", [&] { return Builder(400, 200).Backgrounds(bgOne, bgTwo).Build(); },
+         {R"(N_bg\.png)", R"(bg\.png)"}},
+        {"portrait backgrounds of one name", [&] { return Builder(200, 400).Backgrounds(bgOne, bgTwo).Build(); },
+         {R"(N_bg\.png)", R"(90_N_bg\.png)", R"(90_bg\.png)", R"(bg\.png)"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("export%1").arg(index++);
+        auto content = c.make();
+        RecordingExportState state;
+        ASSERT_EQ(ExportInto(*content, folder, state), S_OK);
+
+        const QStringList files = MediaFiles(Path(folder));
+        ASSERT_EQ(files.size(), c.patterns.size()) << files.join(' ').toStdString();
+        for (const QString& pattern : c.patterns) {
+            const QRegularExpression exact(QStringLiteral("^") + QString(pattern).replace("N", R"((?!90_)[1-9]\d*)")
+                                           + QStringLiteral("$"));
+            EXPECT_EQ(files.filter(exact).size(), 1) << pattern.toStdString() << " in " << files.join(' ').toStdString();
+        }
+        QStringList listed;
+        for (const auto& item : content->GetFileItems()) {
+            listed << item->GetFilePath();
+            const QString exported = Path(folder) + QLatin1Char('/') + item->GetFilePath();
+            EXPECT_EQ(item->m_strFileHashValue, HashOf(exported)) << item->GetFilePath().toStdString();
+            EXPECT_EQ(item->m_nFileSize, QFileInfo(exported).size());
+        }
+        listed.removeDuplicates();
+        listed.sort();
+        EXPECT_EQ(listed, files);
+        EXPECT_TRUE(QFile::exists(Path(folder) + QStringLiteral("/c.lfd.png")));
+
+        CKivContent back;
+        ASSERT_EQ(back.Load(Path(folder) + QStringLiteral("/c.lfd"), true), S_OK);
+        ASSERT_EQ(back.GetFileItems().size(), content->GetFileItems().size());
+        for (std::size_t i = 0; i < back.GetFileItems().size(); ++i)
+            EXPECT_EQ(back.GetFileItems()[i]->GetFilePath(), content->GetFileItems()[i]->GetFilePath());
+    }
+}
+
+TEST_F(ContentExportTest, ScaledPictureIsAPngOfTheZoneAndTurnedForPortrait)
+{
+    auto content = Builder(200, 400).Pictures({10, 10, 110, 60}, {MakePicture(Path("one/a.jpg"), 120, 80, Qt::red)}).Build();
+    RecordingExportState state;
+    ASSERT_EQ(ExportInto(*content, "out", state), S_OK);
+    EXPECT_TRUE(ReadAll(Path("out/a.jpg")).startsWith("\x89PNG"));
+    EXPECT_EQ(KivLoadImage(Path("out/a.jpg")).size(), QSize(100, 50));
+    EXPECT_EQ(KivLoadImage(Path("out/90_0_a.jpg")).size(), QSize(50, 100));
+    auto& zone = static_cast<CKivImage&>(*content->GetLocalPage().GetZone(0));
+    EXPECT_EQ(zone.GetItem(0)->GetFilePath(), "a.jpg");
+    EXPECT_EQ(zone.GetItem(0)->GetClipRect(), RECT{});
+    EXPECT_EQ(zone.GetItem(0)->GetFileTitle(), "90_0_a.jpg");
+}
+
+TEST_F(ContentExportTest, StaleWorkingFileDoesNotStandInForAPictureThatIsGone)
+{
+    auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, {Path("one/a.jpg")}).Build();
+    MakePicture(GetAppDataFolder(QStringLiteral("a.jpg")), 40, 40, Qt::yellow);
+    RecordingExportState state;
+    EXPECT_EQ(ExportInto(*content, "out", state), 1);
+    EXPECT_TRUE(MediaFiles(Path("out")).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("out/c.lfd")));
+    EXPECT_FALSE(QFile::exists(GetAppDataFolder(QStringLiteral("a.jpg"))));
+    EXPECT_TRUE(LogText().contains("Copy File failed. Error Code: 2"));
+}
+
+TEST_F(ContentExportTest, ProgressReachesTheWholeAndACancelStopsBeforeTheNextClip)
+{
+    const QStringList clips{MakeClip(Path("one/promo.mp4"), Qt::red), MakeClip(Path("two/other.mp4"), Qt::blue)};
+    const QString text = QStringLiteral("<font face=\"Arial\" size=\"20\">Hello</font>");
+    const auto make = [&] { return Builder(400, 200).Clips({0, 0, 64, 36}, clips).Text({100, 100, 300, 200}, text).Build(); };
+
+    auto first = make();
+    RecordingExportState measure;
+    measure.m_nTotalBytes = 1;
+    ASSERT_EQ(ExportInto(*first, "measure", measure), S_OK);
+
+    auto second = make();
+    RecordingExportState state;
+    state.m_nTotalBytes = measure.m_nCopiedBytes;
+    ASSERT_EQ(ExportInto(*second, "whole", state), S_OK);
+    ASSERT_FALSE(state.m_progress.empty());
+    EXPECT_TRUE(std::is_sorted(state.m_progress.begin(), state.m_progress.end()));
+    EXPECT_DOUBLE_EQ(state.m_progress.back(), 100.0);
+
+    auto cancelled = make();
+    RecordingExportState stop;
+    stop.m_nTotalBytes = measure.m_nCopiedBytes;
+    const std::int64_t firstClip = QFileInfo(clips[0]).size();
+    stop.m_onProgress = [&](RecordingExportState& s) { s.m_cancelled = s.m_nCopiedBytes >= firstClip; };
+    EXPECT_EQ(ExportInto(*cancelled, "cancelled", stop), 1);
+    EXPECT_EQ(QDir(Path("cancelled")).entryList(QDir::Files | QDir::Hidden), QStringList{"promo.mp4"});
+    ASSERT_EQ(cancelled->GetFileItems().size(), 1u);
+    const QByteArray log = LogText();
+    EXPECT_TRUE(log.endsWith("] Copying completed.\n")) << log.right(200).toStdString();
+}
+
+TEST_F(ContentExportTest, CancelledBeforeItStartsWritesNothing)
+{
+    auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, {MakePicture(Path("one/a.jpg"), 40, 40, Qt::red)}).Build();
+    RecordingExportState state;
+    state.m_cancelled = true;
+    EXPECT_EQ(ExportInto(*content, "out", state), 1);
+    EXPECT_TRUE(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(LogText().contains("Calling"));
+}
+
+TEST_F(ContentExportTest, CraftedMediaNeverReachTheFolder)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("one/fifo.mp4")).constData(), 0600), 0);
+    QFile note(Path("one/note.mp4"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a clip");
+    note.close();
+    ASSERT_TRUE(QDir().mkpath(Path("one/folder.mp4")));
+    MakePicture(Path("secret.png"), 8, 8, Qt::red);
+    const QString odd = MakePicture(Path("one/a>b:c.png"), 20, 20, Qt::green);
+    const QString real = MakeClip(Path("one/real.mp4"), Qt::green);
+    const RECT zone{0, 0, 64, 36};
+
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CKivContent>()> make;
+        HRESULT result;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"clip naming a text file", [&] { return Builder(400, 200).Clips(zone, {Path("one/note.mp4")}).Build(); }, 1, {}},
+        {"clip naming a folder", [&] { return Builder(400, 200).Clips(zone, {Path("one/folder.mp4")}).Build(); }, 1, {}},
+        {"clip naming a pipe", [&] { return Builder(400, 200).Clips(zone, {Path("one/fifo.mp4")}).Build(); }, 1, {}},
+        {"picture stepping up", [&] { return Builder(400, 200).Pictures(zone, {"../secret.png"}).Build(); }, 1, {}},
+        {"background on another drive", [&] { return Builder(400, 200).Backgrounds("C:\\x\\secret.png", {}).Build(); },
+         1, {}},
+        {"absolute clip that exists", [&] { return Builder(400, 200).Clips(zone, {real}).Build(); }, S_OK, {"real.mp4"}},
+        {"names with > and :", [&] { return Builder(400, 200).Pictures(zone, {odd}).Backgrounds(odd, {}).Build(); },
+         S_OK, {"1_a_b_c.png", "a_b_c.png"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto content = c.make();
+        const QString folder = QStringLiteral("crafted%1").arg(index++);
+        ASSERT_TRUE(QDir().mkpath(Path(folder)));
+        // Load it as written, so the paths resolve against its own folder.
+        ASSERT_EQ(Write(*content, Path("one/c.lfd")), S_OK);
+        CKivContent loaded;
+        ASSERT_EQ(loaded.Load(Path("one/c.lfd"), true), S_OK);
+        RecordingExportState state;
+        loaded.RenderThumbnail(false);
+        EXPECT_EQ(loaded.Export(Path(folder) + "/c.lfd", state), c.result);
+        QStringList files = MediaFiles(Path(folder));
+        for (QString& f : files)
+            f.replace(QRegularExpression(R"(^\d+_)"), "1_");
+        EXPECT_EQ(files, c.files);
+    }
+}
