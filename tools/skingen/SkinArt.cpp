@@ -805,6 +805,42 @@ void ComboArrow(QPainter& p, const QRect& r, int state)
     p.strokePath(chevron, RoundPen(state ? kAccent : kInk, 1.6));
 }
 
+void SpinButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor back = state ? QColor(240, 246, 253) : QColor(Qt::white);
+    const QColor border = state ? kAccentLight : QColor(170, 180, 193);
+    const int half = r.height() / 2;
+    p.save();
+    p.setClipRect(r);
+    FillRounded(p, QRectF(r).adjusted(-8, 0.5, -0.5, -0.5), 4, back, border);
+    p.restore();
+    p.setPen(QPen(QColor(214, 220, 228), 1));
+    p.drawLine(QPointF(r.left() + 0.5, r.top() + 4), QPointF(r.left() + 0.5, r.bottom() - 3));
+    p.drawLine(QPointF(r.left() + 4, r.top() + half + 0.5), QPointF(r.right() - 3, r.top() + half + 0.5));
+    const QPen pen = RoundPen(state ? kAccent : kInk, 1.6);
+    const double cx = r.left() + r.width() / 2.0 + 0.5;
+    for (const double flip : {1.0, -1.0}) {
+        const double cy = r.top() + (flip > 0 ? half / 2.0 + 1 : half + half / 2.0);
+        QPainterPath chevron;
+        chevron.moveTo(cx - 3.5, cy + 1.8 * flip);
+        chevron.lineTo(cx, cy - 1.8 * flip);
+        chevron.lineTo(cx + 3.5, cy + 1.8 * flip);
+        p.strokePath(chevron, pen);
+    }
+}
+
+void GridHeader(QPainter& p, const QRect& r, int state)
+{
+    p.fillRect(r, Vertical(r, Qt::white, kMist));
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLine);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), QColor(226, 231, 238));
+    if (state == 1)
+        p.fillRect(QRect(r.left(), r.top() + 14, 1, r.height() - 28), kLine);
+    else if (state == 2)
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), kLine);
+}
+
 namespace {
 
 QColor SplitFill(int state)

@@ -65,6 +65,14 @@ void ListSelection(QPainter& p, const QRect& r, int state);
 void ComboField(QPainter& p, const QRect& r, int state);
 void ComboArrow(QPainter& p, const QRect& r, int state);
 
+// Spin button beside a number box: both arrow halves, closing the field at
+// its right (state 0 normal, 1 hover; cut into an upper and a lower half).
+void SpinButton(QPainter& p, const QRect& r, int state);
+
+// Check-list grid header strip: state 0 the plain middle, 1 the separator at
+// an item's left edge, 2 the strip's left end.
+void GridHeader(QPainter& p, const QRect& r, int state);
+
 // Split command buttons on the blue step band: the main button (cut into a
 // left cap and a middle) and the arrow beside it; state 0 normal, 1 hover, 2 pressed.
 void SplitButton(QPainter& p, const QRect& r, int state);

@@ -37,6 +37,7 @@ SkinRow Piece(int id, int w, int h, QSize sample, int x, int y, SkinArtFn art, i
 const QSize kShadow(1070, 784); // the 1024 x 738 frame and 23 pixels on every side
 const QSize kScrollSample(10, 40);
 const QSize kListFrame(40, 40);
+const QSize kSpin(23, 28);
 
 std::vector<SkinRow> MakeTable()
 {
@@ -179,6 +180,15 @@ std::vector<SkinRow> MakeTable()
         Whole(8043, 23, 23, ComboArrow, 0),
         Whole(8044, 23, 23, ComboArrow, 2),
         Whole(8045, 23, 23, ComboArrow, 1),
+        // Spin button halves, 23 x 14: up, down, each normal and hover.
+        Piece(206, 23, 14, kSpin, 0, 0, SpinButton, 0),
+        Piece(205, 23, 14, kSpin, 0, 14, SpinButton, 0),
+        Piece(248, 23, 14, kSpin, 0, 0, SpinButton, 1),
+        Piece(247, 23, 14, kSpin, 0, 14, SpinButton, 1),
+        // Check-list grid header, 5 x 52: left end, middle, item separator.
+        Whole(1554, 5, 52, GridHeader, 2),
+        Whole(1553, 5, 52, GridHeader, 0),
+        Whole(1555, 5, 52, GridHeader, 1),
         // Split command buttons, 39 high: main button (left cap, middle) normal, pressed, hover; arrow.
         LeftCap(1585, 12, 39, 120, SplitButton, 0),
         Middle(1645, 12, 39, 120, SplitButton, 0),
