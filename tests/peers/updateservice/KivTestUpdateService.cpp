@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -235,6 +236,9 @@ bool KivTestUpdateService::Listen()
 {
     if (m_thread.joinable() || pipe2(m_wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
+    // TLS writes go through write(): a client that hangs up mid-handshake
+    // must give an error there, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
