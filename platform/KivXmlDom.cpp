@@ -47,6 +47,11 @@ xmlParserInputPtr RefuseExternalLoad(const char* url, const char* id, xmlParserC
     return g_defaultLoader(url, id, ctxt);
 }
 
+void IgnoreGenericError(void*, const char*, ...) {}
+
+// Also for the calling thread: the messages that libxml2 prints without a
+// parser context (those of its encoding converters) are dropped; a failed
+// parse or save is reported by its result.
 void InitLibxml()
 {
     static std::once_flag once;
@@ -55,6 +60,7 @@ void InitLibxml()
         g_defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(&RefuseExternalLoad);
     });
+    xmlSetGenericErrorFunc(nullptr, &IgnoreGenericError);
 }
 
 struct CtxtFree {
@@ -465,6 +471,7 @@ qint64 CKivDomDocument::WriteTo(QIODevice& device) const
 {
     if (!m_doc)
         return -1;
+    InitLibxml();
     // The writer streams through a small buffer of its own, so a large
     // document is never held twice in memory.
     xmlSaveCtxtPtr save = xmlSaveToIO(&WriteToDevice, nullptr, &device, "UTF-8", XML_SAVE_NO_DECL);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
 
@@ -24,6 +25,11 @@ void Initialize()
     static int argc = 1;
     static char name[] = "kivfuzz";
     static char* argv[] = {name, nullptr};
+    // Logs and folders go to a home of the run's own.
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kivfuzz-home-XXXXXX"));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
     static CKivXmlStore store;

@@ -14,10 +14,15 @@ declare -A seeds=(
   [fuzz_schedule_read]="$data/schedule $data/xml"
   [fuzz_content_read]="$data/content $data/xml"
   [fuzz_service_reply]="$data/service"
+  [fuzz_agent_reply]="$data/agent"
 )
 
+# The libraries link the shared sanitizer runtime (see CMakeLists.txt); it is
+# loaded before them, though not first in the targets' library lists.
+export ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}"
+
 status=0
-for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_service_reply; do
+for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_service_reply fuzz_agent_reply; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   echo "== $target, $seconds s"
