@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,6 +19,9 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // A test peer that writes to a connection its client has closed (a TLS
+    // peer after a refused handshake) gets EPIPE instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QTemporaryDir home(QDir::tempPath() + "/kivtest-XXXXXX");
     const QByteArray path = QFile::encodeName(home.path());
