@@ -17,16 +17,14 @@ namespace {
 constexpr int kSaveFailed = 7;
 constexpr int kNoPicture = 1;
 
-// A new opaque picture with the preview drawn scaled over it.
+// A new opaque picture with the preview drawn scaled over it (averaged, so
+// thin lines of a large canvas stay visible).
 QImage ScaledPreview(const QImage& preview, int width, int height)
 {
     QImage out(width, height, QImage::Format_RGB888);
     out.fill(Qt::black);
-    if (!preview.isNull()) {
-        QPainter painter(&out);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, width, height), preview);
-    }
+    if (!preview.isNull())
+        QPainter(&out).drawImage(0, 0, preview.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return out;
 }
 

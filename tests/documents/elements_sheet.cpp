@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include "KivSheet.h"
 #include "KivTestClips.h"
 #include "app/KivResourceBitmap.h"
 #include "documents/content/KivImage.h"
@@ -15,45 +16,7 @@
 
 namespace {
 
-constexpr int kCell = 340;
-constexpr int kCaption = 24;
-
-// Tiles laid out in rows of columns, each with a caption under it.
-class Sheet {
-public:
-    Sheet(int columns, int rows, int cellHeight)
-        : m_image(columns * kCell + 20, rows * (cellHeight + kCaption) + 20, QImage::Format_RGB32),
-          m_columns(columns), m_cellHeight(cellHeight)
-    {
-        m_image.fill(QColor(236, 238, 241));
-    }
-    void Add(const QImage& tile, const QString& caption)
-    {
-        const int x = 10 + (m_count % m_columns) * kCell;
-        const int y = 10 + (m_count / m_columns) * (m_cellHeight + kCaption);
-        ++m_count;
-        QPainter p(&m_image);
-        if (tile.isNull()) {
-            p.setPen(QColor(150, 30, 30));
-            p.drawRect(x, y, kCell - 21, m_cellHeight - 1);
-            p.drawText(QRect(x, y, kCell - 20, m_cellHeight), Qt::AlignCenter, QStringLiteral("(none)"));
-        } else {
-            const QImage shown = tile.width() > kCell - 20 || tile.height() > m_cellHeight
-                                     ? tile.scaled(kCell - 20, m_cellHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                     : tile;
-            p.drawImage(x, y, shown);
-        }
-        p.setPen(QColor(40, 48, 60));
-        p.drawText(QRect(x, y + m_cellHeight + 2, kCell - 20, kCaption - 4), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    }
-    bool Save(const QString& path) const { return KivSavePng(m_image, path) == 1; }
-
-private:
-    QImage m_image;
-    int m_columns;
-    int m_cellHeight;
-    int m_count = 0;
-};
+using Sheet = KivSheet;
 
 // A 400 x 300 picture whose orientation shows: four coloured quarters, an
 // arrow pointing up and a mark in the top-left corner.
@@ -152,10 +115,9 @@ void ProbedFrames(const QString& folder, const QString& out)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KivSheetOffscreen();
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
+    const QString out = KivSheetFolder(argc, argv);
     QTemporaryDir work;
     if (!QDir().mkpath(out) || !work.isValid()) {
         std::fprintf(stderr, "elements_sheet: cannot make %s\n", qPrintable(out));

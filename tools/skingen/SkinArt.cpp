@@ -591,6 +591,24 @@ void HomeIcon(QPainter& p, const QRect& r, int)
     p.fillRect(QRectF(c + QPointF(-1.8, 2), QSizeF(3.6, 5)), kAccent);
 }
 
+void ContentBadge(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const QRectF page(r.left() + 7, r.top() + 3, 8, 12);
+    QPainterPath sheet;
+    sheet.moveTo(page.topLeft());
+    sheet.lineTo(page.right() - 3, page.top());
+    sheet.lineTo(page.right(), page.top() + 3);
+    sheet.lineTo(page.bottomRight());
+    sheet.lineTo(page.bottomLeft());
+    sheet.closeSubpath();
+    p.fillPath(sheet, Qt::white);
+    p.strokePath(sheet, RoundPen(kInk, 1));
+}
+
 void CommandButton(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);

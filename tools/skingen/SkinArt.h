@@ -83,6 +83,8 @@ void FrameShadow(QPainter& p, const QRect& r, int state);
 
 // The picture behind input-source zones and unplayable clips.
 void VideoPlaceholder(QPainter& p, const QRect& r, int state);
+// The corner badge of a content in the media browser: a page with a folded corner.
+void ContentBadge(QPainter& p, const QRect& r, int state);
 // Input-source icons on a light tile.
 void ComponentIcon(QPainter& p, const QRect& r, int state);
 void AvIcon(QPainter& p, const QRect& r, int state);

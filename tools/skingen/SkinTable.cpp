@@ -218,6 +218,8 @@ std::vector<SkinRow> MakeTable()
         Piece(8066, 23, 23, kShadow, 1047, 761, FrameShadow),
         // Input-source zones and unplayable clips: the placeholder and the source icons.
         Whole(8053, 328, 241, VideoPlaceholder),
+        // The badge of a content's thumbnail in the schedule's media browser.
+        Whole(1575, 22, 18, ContentBadge),
         Whole(8007, 128, 96, ComponentIcon),
         Whole(8006, 128, 96, AvIcon),
         Whole(8011, 128, 96, PcIcon),
