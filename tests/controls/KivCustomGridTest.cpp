@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include "ControlsTestSupport.h"
+#include "KivTestEnv.h"
+#include "controls/KivEditCtrl.h"
+#include "platform/KivRegistry.h"
 #include "controls/KivCustomGridControl.h"
 #include "platform/KivNotify.h"
 #include "platform/KivScroll.h"
@@ -279,6 +284,18 @@ TEST_F(GridTest, DividersLockedOrRefused)
     EXPECT_EQ(grid->m_header.GetToolRects()[2].x(), 44 + 300); // tooltips follow the widths
 }
 
+TEST_F(GridTest, HeaderTooltipsShowTheCaptions)
+{
+    Make(true, 1);
+    QWidget* header = &grid->m_header;
+    for (const auto& [x, caption] : {std::pair{100, "Signage TVs"}, std::pair{400, "Status"}}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(x, 26), header->mapToGlobal(QPoint(x, 26)));
+        QApplication::sendEvent(header, &help);
+        EXPECT_EQ(QToolTip::text(), caption);
+    }
+    QToolTip::hideText();
+}
+
 TEST_F(GridTest, HoverFollowsTheMouse)
 {
     Make(true, 3);
@@ -290,6 +307,32 @@ TEST_F(GridTest, HoverFollowsTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(grid->viewport(), &leave);
     EXPECT_EQ(grid->GetHoverRow(), -1);
+}
+
+// Thai, Ukrainian and any other language (Locale low word) choose the faces and the Thai size.
+TEST(ControlFonts, ByLanguage)
+{
+    struct Case {
+        DWORD locale;
+        QString face;
+        int rowPixels;
+    };
+    for (const Case& c : {Case{30, "Tahoma", 14}, Case{34, "Arial", 12}, Case{9, "Malgun Gothic", 12}}) {
+        SCOPED_TRACE(c.locale);
+        KivTestEnv::ResetHome();
+        ASSERT_TRUE(KivRegistry::WriteDword(KivHive::ClassesRoot, kSettingsKey, "Locale", c.locale));
+        CCustomGridControl grid(true, false);
+        grid.PrepareHeader();
+        EXPECT_EQ(grid.m_fontNormal.family(), c.face);
+        EXPECT_EQ(grid.m_fontNormal.pixelSize(), c.rowPixels);
+        EXPECT_EQ(grid.m_fontBold.weight(), QFont::Bold);
+        EXPECT_EQ(grid.m_header.m_font.family(), c.face);
+        EXPECT_EQ(grid.m_header.m_font.pixelSize(), 14);
+        CKivEditCtrl edit;
+        EXPECT_EQ(edit.m_font.family(), c.face);
+        EXPECT_EQ(edit.m_font.pixelSize(), 14);
+    }
+    KivRegistry::DeleteValue(KivHive::ClassesRoot, kSettingsKey, "Locale");
 }
 
 } // namespace
