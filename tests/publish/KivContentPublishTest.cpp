@@ -170,6 +170,38 @@ TEST_F(ContentPublishTest, DeclinedContentFileStillSucceeds)
     EXPECT_TRUE(LogText().contains("Declined by the display: c.lfd"));
 }
 
+TEST_F(ContentPublishTest, CancelledPublishStopsBeforeTheMedia)
+{
+    auto content = Content();
+    m_client.m_publishProgress.m_cancelled = 1;
+    int count = 0;
+    std::int64_t total = 0;
+    EXPECT_EQ(Publish(*content, false, count, total), 0);
+    EXPECT_EQ(count, 1); // the content picture only
+    EXPECT_FALSE(QFile::exists(m_workingPath + ".tmp"));
+}
+
+TEST_F(ContentPublishTest, ClipThatIsNoVideoNeverReachesTheDisplay)
+{
+    QFile note(m_folder + "/note.mp4");
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a clip");
+    note.close();
+    auto built = Builder(640, 360).Clips({0, 0, 64, 36}, {m_folder + "/note.mp4"}).Build();
+    ASSERT_EQ(Write(*built, m_folder + "/c.lfd"), S_OK);
+    CKivContent content;
+    ASSERT_EQ(content.Load(m_folder + "/c.lfd", true), S_OK);
+    content.RenderThumbnail(false);
+    Connect(3, 0);
+    int count = 0;
+    std::int64_t total = 0;
+    EXPECT_EQ(Publish(content, true, count, total), 0);
+    EXPECT_EQ(m_client.m_errorCode, 101);
+    const auto files = m_display.Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "c.lfd.png");
+}
+
 TEST_F(ContentPublishTest, UnreadableMediaFailWithTheFileCode)
 {
     auto content = Content();
