@@ -1077,3 +1077,148 @@ void TabStripOverlay(QPainter& p, const QRect& r, int)
 }
 
 } // namespace SkinArt
+
+namespace SkinArt {
+
+void MediaToolButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const int look = state % 3;
+    const int glyph = state / 3;
+    static const QColor backs[] = {QColor(255, 255, 255, 215), kAccentPale, kAccentLight};
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    FillRounded(p, box, 3, backs[look], look ? kAccent : kLine);
+    const QColor ink = look == 2 ? Qt::white : kInk;
+    const QPointF c = box.center();
+    p.setPen(RoundPen(ink, 1.5));
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case GlyphCrop:
+        p.drawPolyline(QPolygonF({c + QPointF(-3, -6), c + QPointF(-3, 3), c + QPointF(6, 3)}));
+        p.drawPolyline(QPolygonF({c + QPointF(-6, -3), c + QPointF(3, -3), c + QPointF(3, 6)}));
+        break;
+    case GlyphRotate: {
+        const QRectF ring(c.x() - 5, c.y() - 5, 10, 10);
+        p.drawArc(ring, 90 * 16, -270 * 16);
+        p.drawPolyline(QPolygonF({c + QPointF(-3, -7), c + QPointF(0, -5), c + QPointF(-3, -2.5)}));
+        break;
+    }
+    case GlyphChange:
+        p.drawRect(QRectF(c.x() - 6, c.y() - 4, 12, 9));
+        p.drawPolyline(QPolygonF({c + QPointF(-5, 4), c + QPointF(-1, 0), c + QPointF(2, 3), c + QPointF(6, -1)}));
+        break;
+    case GlyphCancel:
+        p.drawLine(c + QPointF(-4, -4), c + QPointF(4, 4));
+        p.drawLine(c + QPointF(-4, 4), c + QPointF(4, -4));
+        break;
+    default:
+        p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 3.5), c + QPointF(5, -4)}));
+        break;
+    }
+}
+
+void MediaDeleteButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(70, 82, 98, 200), QColor(214, 66, 54), QColor(172, 44, 36)};
+    const QRectF box = QRectF(r).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
+    p.setBrush(backs[std::clamp(state, 0, 2)]);
+    p.drawEllipse(box);
+    const QPointF c = box.center();
+    // A small bin.
+    p.setPen(RoundPen(Qt::white, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(c + QPointF(-5, -4), c + QPointF(5, -4));
+    p.drawLine(c + QPointF(-1.5, -6), c + QPointF(1.5, -6));
+    p.drawPolyline(QPolygonF({c + QPointF(-3.5, -3), c + QPointF(-2.8, 5.5), c + QPointF(2.8, 5.5), c + QPointF(3.5, -3)}));
+}
+
+void StripSlot(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Qt::white);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), kLine);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLine);
+}
+
+void StripBackground(QPainter& p, const QRect& r, int)
+{
+    const QRect title(r.left(), r.top(), r.width(), 30);
+    p.fillRect(title, Vertical(title, QColor(250, 251, 252), QColor(232, 236, 241)));
+    p.fillRect(QRect(r.left(), r.top() + 29, r.width(), 1), kLine);
+    const QRect body(r.left(), r.top() + 30, r.width(), r.height() - 30);
+    p.fillRect(body, QColor(244, 246, 249));
+}
+
+void StripEmptySlot(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, QColor(233, 238, 242));
+    p.setRenderHint(QPainter::Antialiasing);
+    Mountains(p, QRectF(r).adjusted(12, 8, -12, -8));
+}
+
+void StripAddTile(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPen dash(kAccentLight, 1.0, Qt::DashLine);
+    p.setPen(dash);
+    p.setBrush(QColor(250, 252, 255));
+    p.drawRoundedRect(box, 3, 3);
+    const QPointF c = box.center();
+    p.setPen(RoundPen(kAccent, 2.2));
+    p.drawLine(c + QPointF(-7, 0), c + QPointF(7, 0));
+    p.drawLine(c + QPointF(0, -7), c + QPointF(0, 7));
+}
+
+void StripCurrentFrame(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(state ? kWarm : kAccent, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+}
+
+void CropHandle(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kAccent, 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void TilePlaceholder(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, QColor(246, 248, 250), QColor(232, 236, 241)));
+}
+
+void PictureIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(r).adjusted(6, 12, -6, -12);
+    FillRounded(p, frame, 4, QColor(208, 216, 226));
+    Mountains(p, frame.adjusted(5, 5, -5, -5));
+}
+
+void FilmIcon(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(r).adjusted(6, 14, -6, -14);
+    FillRounded(p, frame, 4, state ? QColor(90, 104, 122) : QColor(208, 216, 226));
+    const QPointF c = frame.center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(state ? QColor(200, 210, 222) : QColor(255, 255, 255));
+    p.drawPolygon(QPolygonF({c + QPointF(-6, -8), c + QPointF(9, 0), c + QPointF(-6, 8)}));
+    if (state) {
+        p.setPen(RoundPen(QColor(230, 96, 80), 3));
+        p.drawLine(QPointF(frame.left() + 4, frame.bottom() - 2), QPointF(frame.right() - 4, frame.top() + 2));
+    }
+}
+
+void InfoBar(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, QColor(255, 255, 255, 190));
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 230));
+}
+
+} // namespace SkinArt

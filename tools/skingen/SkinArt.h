@@ -101,4 +101,21 @@ void DeleteButton(QPainter& p, const QRect& r, int state);
 void AddTab(QPainter& p, const QRect& r, int state);
 void TabStripOverlay(QPainter& p, const QRect& r, int state);
 
+// Media panels: the tile buttons (0 normal, 1 hover, 2 pressed) with their
+// glyph, the strip's slot, background, frames and add tile, the crop handle,
+// the tile placeholders with their icons and the info bar.
+enum MediaGlyph { GlyphCrop, GlyphRotate, GlyphChange, GlyphCancel, GlyphSave };
+void MediaToolButton(QPainter& p, const QRect& r, int state); // state = glyph * 3 + look
+void MediaDeleteButton(QPainter& p, const QRect& r, int state);
+void StripSlot(QPainter& p, const QRect& r, int state);
+void StripBackground(QPainter& p, const QRect& r, int state);
+void StripEmptySlot(QPainter& p, const QRect& r, int state);
+void StripAddTile(QPainter& p, const QRect& r, int state);
+void StripCurrentFrame(QPainter& p, const QRect& r, int state); // 1: hovered
+void CropHandle(QPainter& p, const QRect& r, int state);
+void TilePlaceholder(QPainter& p, const QRect& r, int state);
+void PictureIcon(QPainter& p, const QRect& r, int state);
+void FilmIcon(QPainter& p, const QRect& r, int state); // 1: crossed out (no preview)
+void InfoBar(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt
