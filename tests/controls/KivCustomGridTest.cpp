@@ -284,6 +284,27 @@ TEST_F(GridTest, DividersLockedOrRefused)
     EXPECT_EQ(grid->m_header.GetToolRects()[2].x(), 44 + 300); // tooltips follow the widths
 }
 
+TEST_F(GridTest, HeaderCursorOverDividers)
+{
+    Make(true, 1);
+    struct Case {
+        bool arrowOnly;
+        int x;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {true, 304, Qt::ArrowCursor},   {true, 446, Qt::ArrowCursor},
+        {false, 304, Qt::SplitHCursor}, {false, 446, Qt::SplitHCursor},
+        {false, 44, Qt::ArrowCursor},   // the check column's divider
+        {false, 20, Qt::ArrowCursor},   {false, 200, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        grid->m_header.m_bArrowCursorOnly = c.arrowOnly;
+        MouseMove(&grid->m_header, QPoint(c.x, 26));
+        EXPECT_EQ(grid->m_header.cursor().shape(), c.shape) << c.arrowOnly << " " << c.x;
+    }
+}
+
 TEST_F(GridTest, HeaderTooltipsShowTheCaptions)
 {
     Make(true, 1);
