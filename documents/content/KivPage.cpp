@@ -92,44 +92,44 @@ void CKivPage::AddReadElement(std::unique_ptr<CKivElement> element)
 }
 
 template <typename ZoneType, typename Init, typename Copy>
-void CKivPage::StartZone(std::size_t first, int kind, Init init, Copy copy)
+void CKivPage::GroupIntoZone(std::unique_ptr<CKivElement> element, OpenZones& open, Init init, Copy copy)
 {
-    std::unique_ptr<CKivElement>& element = m_readElements[first];
-    const RECT rect = element->GetRect();
-    auto zone = std::make_unique<ZoneType>();
-    zone->SetType(kind);
-    init(*zone, *element);
-    element.reset();
-    int slot = 1;
-    for (std::size_t i = first + 1; i < m_readElements.size(); ++i) {
-        std::unique_ptr<CKivElement>& other = m_readElements[i];
-        if (!other || other->GetType() != kind || other->GetRect() != rect)
-            continue;
-        if (slot < ZoneType::kSlots)
-            copy(*zone, slot, *other);
-        ++slot;
-        other.reset();
+    const int kind = element->GetType();
+    const RECT& r = element->GetRect();
+    const auto [it, added] = open.try_emplace({kind, r.left, r.top, r.right, r.bottom}, OpenZone{});
+    OpenZone& group = it->second;
+    if (added) {
+        auto zone = std::make_unique<ZoneType>();
+        zone->SetType(kind);
+        init(*zone, *element);
+        group.zone = zone.get();
+        m_zones.push_back({std::move(zone), {}});
+        return;
     }
-    m_zones.push_back({std::move(zone), {}});
+    if (group.nextSlot < ZoneType::kSlots)
+        copy(static_cast<ZoneType&>(*group.zone), group.nextSlot, *element);
+    ++group.nextSlot;
 }
 
 void CKivPage::BuildZones()
 {
-    for (std::size_t i = 0; i < m_readElements.size(); ++i) {
-        std::unique_ptr<CKivElement>& element = m_readElements[i];
+    // The zone of each kind and rectangle met so far, in the order of its first element.
+    OpenZones open;
+    for (std::unique_ptr<CKivElement>& element : m_readElements) {
         if (!element)
             continue;
         switch (element->GetType()) {
         case KIV_ELEMENT_IMAGE:
-            StartZone<CKivImage>(
-                i, KIV_ELEMENT_IMAGE, [](CKivImage& zone, const CKivElement& first) { zone.InitFromElement(&first); },
+            GroupIntoZone<CKivImage>(
+                std::move(element), open,
+                [](CKivImage& zone, const CKivElement& first) { zone.InitFromElement(&first); },
                 [](CKivImage& zone, int slot, const CKivElement& picture) {
                     zone.GetItem(slot)->CopyImageFrom(&picture);
                 });
             break;
         case KIV_ELEMENT_VIDEO:
-            StartZone<CKivVideo>(
-                i, KIV_ELEMENT_VIDEO, [](CKivVideo& zone, const CKivElement& first) { zone.InitFrom(&first); },
+            GroupIntoZone<CKivVideo>(
+                std::move(element), open, [](CKivVideo& zone, const CKivElement& first) { zone.InitFrom(&first); },
                 [](CKivVideo& zone, int slot, const CKivElement& clip) { zone.GetClip(slot)->CopyClipFrom(&clip); });
             break;
         default: m_zones.push_back({std::move(element), {}}); break;

@@ -9,6 +9,7 @@
 // No locks: a page is used by one thread at a time.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 #include <QImage>
@@ -90,11 +91,16 @@ private:
         std::array<std::unique_ptr<CKivElement>, kCachedKinds> cache; // by kind
     };
 
-    // Makes a zone from read element first (init) and moves the later read
-    // elements of its kind and rectangle into slots 1, 2, ... (copy); those
-    // beyond the zone's slots are dropped.
+    struct OpenZone {
+        CKivElement* zone = nullptr;
+        int nextSlot = 1;
+    };
+    using OpenZones = std::map<std::array<int, 5>, OpenZone>; // by kind and rectangle
+    // The first element of a kind and rectangle makes a zone (init); later
+    // ones fill its slots 1, 2, ... (copy) and those beyond them are dropped.
+    // The element is freed either way.
     template <typename ZoneType, typename Init, typename Copy>
-    void StartZone(std::size_t first, int kind, Init init, Copy copy);
+    void GroupIntoZone(std::unique_ptr<CKivElement> element, OpenZones& open, Init init, Copy copy);
     void FlattenImageZone(CKivElement& zone);
     void FlattenVideoZone(CKivElement& zone);
 
