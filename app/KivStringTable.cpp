@@ -71,6 +71,7 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4072, u"Font"},
     {4073, u"Size"},
     {4074, u"Color"},
+    {4075, u"More colours..."},
     {4076, u"Style"},
     {4077, u"Bold"},
     {4078, u"Italic"},

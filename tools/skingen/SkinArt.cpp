@@ -1076,6 +1076,125 @@ void TabStripOverlay(QPainter& p, const QRect& r, int)
                                                                        Alpha(kLine, 90), Alpha(kLine, 255)));
 }
 
+// --- Customisation canvas ------------------------------------------------------
+
+void SelectionRing(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Qt::transparent);
+    const QRect inner = r.adjusted(4, 4, -4, -4);
+    QPainterPath ring;
+    ring.addRect(r);
+    ring.addRect(inner);
+    p.fillPath(ring, kAccent);
+    p.fillRect(QRect(r.topLeft(), QSize(r.width(), 1)), kAccentLight);
+}
+
+void HoverRing(QPainter& p, const QRect& r, int)
+{
+    QPainterPath ring;
+    ring.addRect(r);
+    ring.addRect(r.adjusted(2, 2, -2, -2));
+    p.fillPath(ring, kAccentLight);
+}
+
+void SizeBar(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Alpha(kPaper, 210));
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), Alpha(kAccent, 160));
+}
+
+void PanelCaption(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, 8), 5, 5);
+    p.fillPath(shape, Vertical(r, QColor(248, 250, 252), kMist));
+    p.fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), kLine);
+}
+
+void SwatchFrame(QPainter& p, const QRect& r, int)
+{
+    p.setPen(QPen(kAccent, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(QRectF(r).adjusted(3.5, 3.5, -3.5, -3.5));
+}
+
+void AlignIcon(QPainter& p, const QRect& r, int state)
+{
+    const int lines[] = {14, 9, 14, 9};
+    const int full = 14;
+    const int left = r.center().x() - full / 2 + 1;
+    for (int i = 0; i < 4; ++i) {
+        const int w = lines[i];
+        int x = left;
+        if (state == 1)
+            x = left + (full - w) / 2;
+        else if (state == 2)
+            x = left + full - w;
+        p.fillRect(QRect(x, r.top() + 2 + i * 4, w, 2), kInk);
+    }
+}
+
+void PreviewIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen = QRectF(r).adjusted(1.5, 3.5, -1.5, -4.5);
+    p.setPen(QPen(kInk, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(screen, 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    const QPointF c = screen.center();
+    p.drawPolygon(QPolygonF({c + QPointF(-3, -4), c + QPointF(-3, 4), c + QPointF(4, 0)}));
+    p.fillRect(QRectF(c.x() - 4, screen.bottom() + 2, 8, 1.5), kInk);
+}
+
+void BackgroundIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(r).adjusted(1.5, 2.5, -1.5, -2.5);
+    p.setPen(QPen(kInk, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawPolygon(QPolygonF({QPointF(frame.left() + 1, frame.bottom() - 1), QPointF(frame.left() + 6, frame.top() + 6),
+                             QPointF(frame.left() + 10, frame.bottom() - 1)}));
+    p.setBrush(kWarm);
+    p.drawEllipse(QPointF(frame.right() - 4, frame.top() + 4), 2, 2);
+}
+
+void HintIcon(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    const QSizeF s = state == 0 ? QSizeF(8, 13) : QSizeF(14, 9);
+    p.setPen(QPen(kAccent, 1.4));
+    p.setBrush(kAccentPale);
+    p.drawRoundedRect(QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height()), 1.5, 1.5);
+    p.setPen(RoundPen(kWarm, 1.6));
+    p.drawLine(c + QPointF(0, -1.5), c + QPointF(0, 1));
+    p.drawPoint(c + QPointF(0, 3));
+}
+
+void PictureIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(r).adjusted(6.5, 12.5, -6.5, -12.5);
+    FillRounded(p, frame, 4, Alpha(kPaper, 60), Alpha(kPaper, 200));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Alpha(kAccentLight, 220));
+    p.drawPolygon(QPolygonF({QPointF(frame.left() + 4, frame.bottom() - 4), QPointF(frame.left() + 20, frame.top() + 12),
+                             QPointF(frame.left() + 34, frame.bottom() - 4)}));
+    p.setBrush(Alpha(kAccentPale, 220));
+    p.drawPolygon(QPolygonF({QPointF(frame.left() + 24, frame.bottom() - 4), QPointF(frame.left() + 38, frame.top() + 18),
+                             QPointF(frame.right() - 4, frame.bottom() - 4)}));
+    p.setBrush(kWarm);
+    p.drawEllipse(QPointF(frame.right() - 11, frame.top() + 10), 4, 4);
+}
+
 } // namespace SkinArt
 
 namespace SkinArt {
@@ -1192,13 +1311,6 @@ void TilePlaceholder(QPainter& p, const QRect& r, int)
     p.fillRect(r, Vertical(r, QColor(246, 248, 250), QColor(232, 236, 241)));
 }
 
-void PictureIcon(QPainter& p, const QRect& r, int)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(r).adjusted(6, 12, -6, -12);
-    FillRounded(p, frame, 4, QColor(208, 216, 226));
-    Mountains(p, frame.adjusted(5, 5, -5, -5));
-}
 
 void FilmIcon(QPainter& p, const QRect& r, int state)
 {

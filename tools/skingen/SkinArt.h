@@ -118,4 +118,19 @@ void PictureIcon(QPainter& p, const QRect& r, int state);
 void FilmIcon(QPainter& p, const QRect& r, int state); // 1: crossed out (no preview)
 void InfoBar(QPainter& p, const QRect& r, int state);
 
+// Customisation canvas: the selection frame and the hover frame (drawn as a
+// whole ring, cut into bars and sides), the size caption's bar, the panel
+// caption bar, the swatch frame, the alignment icons (0 left, 1 centre, 2
+// right), the Preview and Background icons, the hint icons (0 portrait, 1
+// landscape).
+void SelectionRing(QPainter& p, const QRect& r, int state);
+void HoverRing(QPainter& p, const QRect& r, int state);
+void SizeBar(QPainter& p, const QRect& r, int state);
+void PanelCaption(QPainter& p, const QRect& r, int state);
+void SwatchFrame(QPainter& p, const QRect& r, int state);
+void AlignIcon(QPainter& p, const QRect& r, int state);
+void PreviewIcon(QPainter& p, const QRect& r, int state);
+void BackgroundIcon(QPainter& p, const QRect& r, int state);
+void HintIcon(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt

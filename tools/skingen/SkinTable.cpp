@@ -38,6 +38,7 @@ const QSize kShadow(1070, 784); // the 1024 x 738 frame and 23 pixels on every s
 const QSize kScrollSample(10, 40);
 const QSize kListFrame(40, 40);
 const QSize kSpin(23, 28);
+const QSize kRing(40, 40);
 
 std::vector<SkinRow> MakeTable()
 {
@@ -260,6 +261,42 @@ std::vector<SkinRow> MakeTable()
         Whole(8010, 128, 96, HdmiIcon),
         Whole(8008, 128, 96, DisplayPortIcon),
         Whole(8012, 128, 96, TvIcon),
+        // Customisation canvas: selection frame 4 wide (top left, middle, right;
+        // bottom left, middle, right; left and right edges), hover frame 2 wide
+        // (top left, right, middle; left and right edges; bottom left, right,
+        // middle), the size caption's bar, the panels' caption bar (left,
+        // middle, right), the swatch frame, alignment icons (left, right,
+        // centre), Preview and Background icons, hint icons (portrait,
+        // landscape) and the picture placeholder's centre.
+        Piece(210, 8, 4, kRing, 0, 0, SelectionRing),
+        Piece(211, 4, 4, kRing, 18, 0, SelectionRing),
+        Piece(212, 8, 4, kRing, 32, 0, SelectionRing),
+        Piece(213, 8, 4, kRing, 0, 36, SelectionRing),
+        Piece(214, 4, 4, kRing, 18, 36, SelectionRing),
+        Piece(215, 8, 4, kRing, 32, 36, SelectionRing),
+        Piece(216, 4, 8, kRing, 0, 16, SelectionRing),
+        Piece(217, 4, 8, kRing, 36, 16, SelectionRing),
+        Piece(314, 8, 4, kRing, 0, 0, HoverRing),
+        Piece(315, 8, 4, kRing, 32, 0, HoverRing),
+        Piece(316, 4, 4, kRing, 18, 0, HoverRing),
+        Piece(317, 4, 8, kRing, 0, 16, HoverRing),
+        Piece(318, 4, 8, kRing, 36, 16, HoverRing),
+        Piece(319, 8, 4, kRing, 0, 36, HoverRing),
+        Piece(320, 8, 4, kRing, 32, 36, HoverRing),
+        Piece(321, 4, 4, kRing, 18, 36, HoverRing),
+        Whole(1916, 4, 22, SizeBar),
+        LeftCap(237, 8, 44, 120, PanelCaption),
+        Middle(238, 8, 44, 120, PanelCaption),
+        RightCap(239, 8, 44, 120, PanelCaption),
+        Whole(313, 40, 32, SwatchFrame),
+        Whole(195, 50, 20, AlignIcon, 0),
+        Whole(196, 50, 20, AlignIcon, 2),
+        Whole(197, 50, 20, AlignIcon, 1),
+        Whole(209, 20, 20, PreviewIcon),
+        Whole(7006, 20, 20, BackgroundIcon),
+        Whole(7007, 16, 16, HintIcon, 0),
+        Whole(8040, 16, 16, HintIcon, 1),
+        Whole(1856, 65, 65, PictureIcon),
         // Tab strips: publish tabs 260 x 36 and daily-schedule tabs 140 x 33
         // (normal, hover, selected), the tabs' delete button 15 x 15 (normal,
         // selected, over), the add tab's sign and its spare, the strip's overlay.
