@@ -178,7 +178,8 @@ void CKivSpinCtrl::changeEvent(QEvent* e)
 
 bool CKivSpinCtrl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pBuddy && event->type() == QEvent::KeyPress && isEnabled() &&
+    // The type first: a buddy being destroyed is no longer a QLineEdit.
+    if (event->type() == QEvent::KeyPress && watched == m_pBuddy && isEnabled() &&
         (KivWindowStyle(this) & UDS_ARROWKEYS)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -3,54 +3,16 @@
 #include <algorithm>
 #include <QColorDialog>
 #include <QFontDatabase>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include "app/KivAppState.h"
 #include "app/KivLanguage.h"
 #include "controls/KivComboBox.h"
+#include "controls/KivEditCtrl.h"
+#include "controls/KivSpinCtrl.h"
 #include "guilib/KivLabelPainter.h"
 #include "platform/KivWindow.h"
 #include "KivCanvasGeometry.h"
-
-// The up-down arrows beside the size box: a click on the upper half steps
-// the box's number up, on the lower half down, wrapping inside the range.
-class CKivSizeSpin : public QWidget {
-public:
-    CKivSizeSpin(QWidget* parent, QLineEdit* buddy) : QWidget(parent), m_buddy(buddy) {}
-
-    void Step(int delta)
-    {
-        int value = m_buddy->text().toInt() + delta;
-        if (value > CKivEditText::kMaxSize)
-            value = CKivEditText::kMinSize;
-        else if (value < CKivEditText::kMinSize)
-            value = CKivEditText::kMaxSize;
-        m_buddy->setText(QString::number(value));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect r = rect();
-        p.setPen(QColor(207, 213, 219));
-        p.setBrush(QColor(252, 252, 252));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.drawLine(0, r.height() / 2, r.width(), r.height() / 2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(69, 69, 69));
-        const int cx = r.width() / 2;
-        const int q = r.height() / 4;
-        p.drawPolygon(QPolygon({QPoint(cx - 4, q + 2), QPoint(cx + 4, q + 2), QPoint(cx, q - 2)}));
-        p.drawPolygon(QPolygon({QPoint(cx - 4, 3 * q - 2), QPoint(cx + 4, 3 * q - 2), QPoint(cx, 3 * q + 2)}));
-    }
-    void mousePressEvent(QMouseEvent* event) override { Step(event->position().y() < height() / 2 ? 1 : -1); }
-
-private:
-    QLineEdit* m_buddy;
-};
 
 namespace {
 
@@ -94,21 +56,33 @@ CKivEditText::CKivEditText(QWidget* parent)
     FillFontNames();
     m_pFontCombo->setGeometry(89, 52, 211, 30);
 
-    m_pSizeBox = new QLineEdit(this);
-    KivSetControlId(m_pSizeBox, IdSize);
-    m_pSizeBox->setMaxLength(3);
-    m_pSizeBox->setAlignment(Qt::AlignCenter);
-    m_pSizeBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pSizeBox));
-    m_pSizeBox->setFont(app.m_font12);
+    m_pSizeBox = new CKivEditCtrl();
+    m_pSizeBox->m_rcBorder = {0, 0, 50, 30};
+    m_pSizeBox->m_bCommitMode = 0;
+    m_pSizeBox->m_bLiveLayout = 0;
+    m_pSizeBox->m_font = app.m_font12;
+    m_pSizeBox->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_NUMBER | ES_CENTER,
+                       {60, 84, 110, 114}, this, IdSize);
+    m_pSizeBox->SetLimitText(3);
+    m_pSizeBox->m_bNumberOnly = 1;
+    m_pSizeBox->InitSkin();
+    m_pSizeBox->SetReadOnly(false);
+    m_pSizeBox->m_bCaretInReadOnly = 1;
+    m_pSizeBox->m_bCaretActive = 1;
+    m_pSizeBox->m_bAcceptFocus = 1;
     m_pSizeBox->setToolTip(GetLangString(4256));
-    m_pSizeBox->setGeometry(89, 92, 43, 28);
     m_pSizeBox->installEventFilter(this);
-    connect(m_pSizeBox, &QLineEdit::textChanged, this, [this] { OnSizeChange(); });
 
-    m_pSpin = new CKivSizeSpin(this, m_pSizeBox);
-    KivSetControlId(m_pSpin, IdSpin);
-    m_pSpin->setGeometry(132, 92, 21, 30);
+    m_pSpin = new CKivSpinCtrl(false);
+    m_pSpin->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | UDS_WRAP | UDS_SETBUDDYINT |
+                        UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                    {105, 84, 126, 112}, this, IdSpin);
+    m_pSpin->LoadSkinImages();
+    m_pSpin->SetRange(kMinSize, kMaxSize);
+    m_pSpin->SetBuddy(m_pSizeBox);
     m_pSizeBox->setText(QStringLiteral("50"));
+    m_pSizeBox->setGeometry(89, 92, 43, 28);
+    m_pSpin->setGeometry(132, 92, 21, 30);
 
     m_pColorButton = MakeButton(IdColor, GetLangString(4075), app.m_font12);
     m_pColorButton->setGeometry(84, 205, 230, 39);
@@ -296,6 +270,10 @@ LRESULT CKivEditText::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     if (msg != WM_COMMAND)
         return 0;
     switch (LOWORD(wParam)) {
+    case IdSize:
+        if (HIWORD(wParam) == EN_CHANGE)
+            OnSizeChange();
+        break;
     case IdFont:
         if (HIWORD(wParam) == CBN_SELCHANGE)
             OnFontChange();
@@ -323,24 +301,12 @@ LRESULT CKivEditText::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     return 1;
 }
 
+// EN_KILLFOCUS of the size box.
 bool CKivEditText::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pSizeBox) {
-        if (event->type() == QEvent::FocusOut) {
-            OnEditCommit();
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                OnEditCommit();
-                return true;
-            }
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                m_pSpin->Step(key == Qt::Key_Up ? 1 : -1);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched == m_pSizeBox && event->type() == QEvent::FocusOut)
+        OnEditCommit();
+    return CKivSidePanel::eventFilter(watched, event);
 }
 
 void CKivEditText::mousePressEvent(QMouseEvent* event)

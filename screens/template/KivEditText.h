@@ -14,10 +14,10 @@
 #include "platform/KivTypes.h"
 #include "KivSidePanel.h"
 
-class QLineEdit;
 class CKivComboBox;
 class CKivLabelPainter;
-class CKivSizeSpin;
+class CKivEditCtrl;
+class CKivSpinCtrl;
 
 struct TextFormatState {
     QString face;
@@ -82,8 +82,8 @@ private:
     std::unique_ptr<CKivLabelPainter> m_pLabelPainter;
     CKivSkinImage m_selectionFrame;
     CKivComboBox* m_pFontCombo = nullptr;
-    QLineEdit* m_pSizeBox = nullptr;
-    CKivSizeSpin* m_pSpin = nullptr;
+    CKivEditCtrl* m_pSizeBox = nullptr;
+    CKivSpinCtrl* m_pSpin = nullptr;
     CKivSkinButton* m_pColorButton = nullptr;
     CKivSkinButton* m_pBold = nullptr;
     CKivSkinButton* m_pItalic = nullptr;

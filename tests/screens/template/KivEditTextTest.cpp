@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 #include "ControlsTestSupport.h"
 #include "controls/KivComboBox.h"
+#include "controls/KivEditCtrl.h"
 #include "guilib/KivSkinButton.h"
 #include "platform/KivWindow.h"
 #include "screens/template/KivEditText.h"
@@ -23,7 +23,7 @@ protected:
         owner.messages.clear();
     }
     template <class T> T* Child(int id) { return static_cast<T*>(KivFindControl(panel, id)); }
-    QLineEdit* SizeBox() { return Child<QLineEdit>(CKivEditText::IdSize); }
+    CKivEditCtrl* SizeBox() { return Child<CKivEditCtrl>(CKivEditText::IdSize); }
     // The codes the owner read from each notice, in order.
     std::vector<int> Codes()
     {
