@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <QUrl>
 #include "app/KivAppState.h"
 #include "app/KivResourceBitmap.h"
 #include "controls/KivCustomScrollBarContainer.h"
@@ -15,6 +14,7 @@
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivWndPainter.h"
 #include "screens/template/KivCropRect.h"
+#include "screens/template/KivMediaPanel.h"
 
 const QString KIV_DEFAULT_PHOTO = QStringLiteral("DEFAULT_PHOTO");
 const QString KIV_DEFAULT_VIDEO = QStringLiteral("DEFAULT_VIDEO");
@@ -102,6 +102,11 @@ int CKivContentListWnd::DropHitTest(QPoint content, int dragStartX)
 bool CKivContentListWnd::IsFilled(int slot) const
 {
     return slot >= 0 && slot < kSlots && m_strPaths[slot] != KIV_DEFAULT_PHOTO && m_strPaths[slot] != KIV_DEFAULT_VIDEO;
+}
+
+const QImage* CKivContentListWnd::Thumbnail(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? m_thumbnails[slot]->GetImage() : nullptr;
 }
 
 bool CKivContentListWnd::OnAddTile(QPoint content) const
@@ -276,7 +281,7 @@ void CKivContentListWnd::paintEvent(QPaintEvent*)
         const RECT pic = shifted(PictureRect(i));
         if (!IsFilled(i))
             dc.fillRect(pic.ToQRect(), ColorFromColorref(RGB(233, 238, 242)));
-        m_thumbnails[i]->DrawImage(&dc, pic.left, pic.top, kThumbW, kThumbH);
+        m_thumbnails[i]->DrawImage(&dc, pic.left, pic.top, kThumbW, kThumbH, false);
     }
     if (m_nCount > 0) {
         const RECT pic = PictureRect(m_nCurrent);
@@ -443,10 +448,7 @@ void CKivContentListWnd::dragMoveEvent(QDragMoveEvent* e)
 
 void CKivContentListWnd::dropEvent(QDropEvent* e)
 {
-    QStringList paths;
-    for (const QUrl& url : e->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    QStringList paths = KivDroppedFiles(e->mimeData());
     e->acceptProposedAction();
     SendToOwner(WM_KIV_STRIP_DROPFILES, reinterpret_cast<WPARAM>(&paths));
 }
@@ -478,6 +480,7 @@ void CKivContentListContainer::Create(QWidget* parent, DWORD style, int id)
     m_pList = new CKivContentListWnd(m_pOwner, m_nMode);
     m_pList->setParent(this);
     KivSetControlId(m_pList, 8040);
+    m_pList->show();
     m_pScrollContainer = new CKivCustomScrollBarContainer;
     m_pScrollContainer->AttachWindow(static_cast<CKivScrollTarget*>(m_pList));
     m_pTitle = new CTempoWnd(this);

@@ -63,6 +63,8 @@ public:
 
     int SlotLimit() const { return m_nMode == KIV_STRIP_PHOTO ? kSlots : 10; }
     bool IsFilled(int slot) const;
+    // The picture drawn in a slot; nullptr when there is none.
+    const QImage* Thumbnail(int slot) const;
     int ScrollX() const { return m_scrollHelper.GetScrollPos().x(); }
     // The text of the add tile's tooltip while it shows, else empty.
     const QString& ShownTip() const { return m_strShownTip; }

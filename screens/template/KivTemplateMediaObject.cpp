@@ -127,7 +127,7 @@ void CKivTemplateMediaObject::paintEvent(QPaintEvent*)
     QPainter dc(this);
     const RECT r = PaintTileFrame(dc, KivClientRect(this));
     const RECT& p = m_rcPicture;
-    m_picture.DrawImage(&dc, p.left, p.top, p.Width(), p.Height());
+    m_picture.DrawImage(&dc, p.left, p.top, p.Width(), p.Height(), false);
     if (!m_bBackgroundMode) {
         m_infoBar.DrawImage(&dc, r.left - 1, r.bottom - 19);
         if (!m_strCaption.isEmpty()) {

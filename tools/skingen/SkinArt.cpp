@@ -1315,15 +1315,17 @@ void TilePlaceholder(QPainter& p, const QRect& r, int)
 void FilmIcon(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(r).adjusted(6, 14, -6, -14);
-    FillRounded(p, frame, 4, state ? QColor(90, 104, 122) : QColor(208, 216, 226));
+    const double u = r.width() / 64.0;
+    const QRectF frame = QRectF(r).adjusted(6 * u, 14 * u, -6 * u, -14 * u);
+    FillRounded(p, frame, 4 * u, state ? QColor(90, 104, 122) : QColor(208, 216, 226));
     const QPointF c = frame.center();
     p.setPen(Qt::NoPen);
     p.setBrush(state ? QColor(200, 210, 222) : QColor(255, 255, 255));
-    p.drawPolygon(QPolygonF({c + QPointF(-6, -8), c + QPointF(9, 0), c + QPointF(-6, 8)}));
+    p.drawPolygon(QPolygonF({c + QPointF(-6 * u, -8 * u), c + QPointF(9 * u, 0), c + QPointF(-6 * u, 8 * u)}));
     if (state) {
-        p.setPen(RoundPen(QColor(230, 96, 80), 3));
-        p.drawLine(QPointF(frame.left() + 4, frame.bottom() - 2), QPointF(frame.right() - 4, frame.top() + 2));
+        p.setPen(RoundPen(QColor(230, 96, 80), 3 * u));
+        p.drawLine(QPointF(frame.left() + 4 * u, frame.bottom() - 2 * u),
+                   QPointF(frame.right() - 4 * u, frame.top() + 2 * u));
     }
 }
 

@@ -241,7 +241,7 @@ std::vector<SkinRow> MakeTable()
         Whole(1932, 328, 241, TilePlaceholder),
         Whole(1933, 65, 65, PictureIcon),
         Whole(1934, 65, 65, FilmIcon, 0),
-        Whole(1855, 65, 65, FilmIcon, 1),
+        Whole(1855, 128, 128, FilmIcon, 1),
         Whole(8042, 328, 20, InfoBar),
         // Media strip: slot and background middles, empty slot, add tile, current frames.
         Whole(6507, 4, 49, StripSlot),

@@ -1,0 +1,31 @@
+#pragma once
+// Open and save dialogs over QFileDialog. Tests install a hook that answers
+// in place of the dialog. UI thread only.
+#include <functional>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+struct KivFileDialogRequest {
+    enum Mode { Open, OpenMany, Save };
+    Mode mode = Open;
+    QWidget* parent = nullptr;
+    QString initialFolder;
+    QString initialName;
+    // Filter pairs as "Name (*.ext)|*.ext||"; only the names are shown.
+    QString filter;
+    // Appended to a typed name without an ending (save only), without the dot.
+    QString defaultSuffix;
+};
+
+// The chosen files; empty when the dialog was cancelled. The save dialog
+// never asks about overwriting: its caller does.
+QStringList KivRunFileDialog(const KivFileDialogRequest& request);
+
+// Answers every dialog with the hook while it is set; an empty hook restores the dialog.
+using KivFileDialogHook = std::function<QStringList(const KivFileDialogRequest&)>;
+void KivSetFileDialogHook(KivFileDialogHook hook);
+
+// "A (*.a)|*.a|B (*.b)|*.b||" as the Qt filter list "A (*.a);;B (*.b)".
+QString KivQtFileFilter(const QString& filter);
