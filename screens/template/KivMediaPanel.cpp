@@ -1,6 +1,7 @@
 #include "KivMediaPanel.h"
 
 #include <thread>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -121,4 +122,27 @@ QStringList KivDroppedFiles(const QMimeData* data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
+}
+
+void CKivMediaListPanel::SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pOwner)
+        SendMessage(m_pOwner, msg, wParam, lParam);
+}
+
+void CKivMediaListPanel::RunAddRoad(const KivAddRoad& road)
+{
+    KivRunAddRoad(*this, road, m_spinner, this, parentWidget() ? parentWidget()->parentWidget() : nullptr);
+}
+
+void CKivMediaListPanel::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void CKivMediaListPanel::dropEvent(QDropEvent* e)
+{
+    e->acceptProposedAction();
+    OnDropFiles(KivDroppedFiles(e->mimeData()));
 }

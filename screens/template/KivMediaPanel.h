@@ -9,11 +9,12 @@
 // half-made change.
 #include <QImage>
 #include <QStringList>
+#include <QWidget>
+#include "controls/KivCircularProgress.h"
+#include "platform/KivMessageTarget.h"
 
-class CKivCircularProgress;
 class QMimeData;
 class QPainter;
-class QWidget;
 
 // A file the worker accepted, with what the UI thread needs to show it.
 struct KivCheckedFile {
@@ -65,3 +66,22 @@ void KivPaintAddHint(QPainter& dc, int y);
 
 // The local files of a drop, in order.
 QStringList KivDroppedFiles(const QMimeData* data);
+
+// The base of both list panels: the owner it reports to, file drops on the
+// panel, and the add road under the panel's spinner, centred on the panel's
+// grandparent (the canvas).
+class CKivMediaListPanel : public QWidget, public CKivMessageTarget, public CKivMediaAddTarget {
+public:
+    virtual void OnDropFiles(const QStringList& files) = 0;
+    CKivCircularProgress& Spinner() { return m_spinner; }
+
+    QWidget* m_pOwner = nullptr;
+
+protected:
+    void SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam);
+    void RunAddRoad(const KivAddRoad& road);
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+    CKivCircularProgress m_spinner;
+};

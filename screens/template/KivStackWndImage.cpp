@@ -1,8 +1,7 @@
 #include "KivStackWndImage.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QMimeData>
+#include <QEvent>
 #include <QPainter>
 #include "app/KivAppState.h"
 #include "app/KivFolders.h"
@@ -117,24 +116,6 @@ void CKivStackWndImage::paintEvent(QPaintEvent*)
 void CKivStackWndImage::mousePressEvent(QMouseEvent*)
 {
     setFocus();
-}
-
-void CKivStackWndImage::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void CKivStackWndImage::dropEvent(QDropEvent* e)
-{
-    e->acceptProposedAction();
-    OnDropFiles(KivDroppedFiles(e->mimeData()));
-}
-
-void CKivStackWndImage::SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (m_pOwner)
-        SendMessage(m_pOwner, msg, wParam, lParam);
 }
 
 LRESULT CKivStackWndImage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -316,14 +297,14 @@ void CKivStackWndImage::OpenAddDialog()
     road.folderSetting = QStringLiteral("LastOpenAddImage");
     road.lastFolder = m_strLastAddFolder;
     road.startPause = 100;
-    KivRunAddRoad(*this, road, m_spinner, this, parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    RunAddRoad(road);
 }
 
 void CKivStackWndImage::OnDropFiles(const QStringList& files)
 {
     KivAddRoad road;
     road.files = files;
-    KivRunAddRoad(*this, road, m_spinner, this, parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    RunAddRoad(road);
 }
 
 int CKivStackWndImage::FirstFreeSlot() const

@@ -8,7 +8,6 @@
 #include <array>
 #include <memory>
 #include <QWidget>
-#include "controls/KivCircularProgress.h"
 #include "controls/KivEditCtrl.h"
 #include "controls/KivSpinCtrl.h"
 #include "screens/template/KivContentListWnd.h"
@@ -23,7 +22,7 @@ QString KivSecondsAfterChange(const QString& text, int upper);
 // The seconds text on commit: empty or below lower gives lower, above upper gives upper.
 QString KivSecondsOnCommit(const QString& text, int lower, int upper);
 
-class CKivStackWndImage : public QWidget, public CKivMessageTarget, public CKivMediaAddTarget {
+class CKivStackWndImage : public CKivMediaListPanel {
 public:
     static constexpr int kSlots = 20;
     enum { ID_TILE = 8001, ID_SECONDS = 8003, ID_SPIN = 8004, ID_STRIP = 2 };
@@ -38,11 +37,10 @@ public:
     void ReadBackCropRects(CKivImage* element, int slot);
     bool SaveTransitionSeconds(CKivImage* element);
     void OpenAddDialog();
-    void OnDropFiles(const QStringList& files);
+    void OnDropFiles(const QStringList& files) override;
 
     CKivMediaObject& Tile() { return m_tile; }
     CKivContentListContainer* Strip() const { return m_pStrip; }
-    CKivCircularProgress& Spinner() { return m_spinner; }
     int CurrentSlot() const { return m_nCurrent; }
     const QString& SlotPath(int slot) const { return m_strPaths[slot]; }
     const RECT& SlotClip(int slot) const { return m_rcClip[slot]; }
@@ -56,14 +54,11 @@ public:
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-    QWidget* m_pOwner = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     int FirstFreeSlot() const override;
@@ -85,7 +80,6 @@ private:
     void OnTileRotated();
     void OnTileCropped();
     void OnStripSelect(int slot);
-    void SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam);
     CKivContentListWnd* List() const { return m_pStrip->List(); }
 
     std::unique_ptr<CKivLabelPainter> m_pLabel;
@@ -99,7 +93,6 @@ private:
     CKivSpinCtrl m_secondsSpin{false};
     bool m_bWritingSeconds = false;
     bool m_bLoading = false;
-    CKivCircularProgress m_spinner;
     RECT m_rcZone;
     CKivContentListContainer* m_pStrip = nullptr; // a child window
     QString m_strLastAddFolder;

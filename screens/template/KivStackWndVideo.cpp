@@ -2,9 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPainter>
 #include <QStandardPaths>
 #include "app/KivAppState.h"
@@ -81,24 +79,6 @@ void CKivStackWndVideo::paintEvent(QPaintEvent*)
     KivPaintAddHint(dc, 350);
 }
 
-void CKivStackWndVideo::dragEnterEvent(QDragEnterEvent* e)
-{
-    if (e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void CKivStackWndVideo::dropEvent(QDropEvent* e)
-{
-    e->acceptProposedAction();
-    OnDropFiles(KivDroppedFiles(e->mimeData()));
-}
-
-void CKivStackWndVideo::SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (m_pOwner)
-        SendMessage(m_pOwner, msg, wParam, lParam);
-}
-
 LRESULT CKivStackWndVideo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -161,7 +141,7 @@ void CKivStackWndVideo::OpenAddDialog()
     road.lastFolder = m_strLastAddFolder;
     road.startPause = 100;
     road.acceptedPause = 100;
-    KivRunAddRoad(*this, road, m_spinner, this, parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    RunAddRoad(road);
 }
 
 void CKivStackWndVideo::OnDropFiles(const QStringList& files)
@@ -169,7 +149,7 @@ void CKivStackWndVideo::OnDropFiles(const QStringList& files)
     KivAddRoad road;
     road.files = files;
     road.eachPause = 50;
-    KivRunAddRoad(*this, road, m_spinner, this, parentWidget() ? parentWidget()->parentWidget() : nullptr);
+    RunAddRoad(road);
 }
 
 int CKivStackWndVideo::FirstFreeSlot() const

@@ -7,7 +7,6 @@
 // thread only, except the add worker.
 #include <array>
 #include <QWidget>
-#include "controls/KivCircularProgress.h"
 #include "screens/template/KivContentListWnd.h"
 #include "screens/template/KivMediaPanel.h"
 #include "screens/template/KivTemplateMediaObject.h"
@@ -19,7 +18,7 @@ class QFontMetrics;
 // maxWidth with "..."; a file that cannot be read shows 0.00 MB and "00.00.00".
 QString KivVideoInfoLine(const QString& path, int maxWidth, const QFontMetrics& metrics);
 
-class CKivStackWndVideo : public QWidget, public CKivMessageTarget, public CKivMediaAddTarget {
+class CKivStackWndVideo : public CKivMediaListPanel {
 public:
     static constexpr int kSlots = 10;
     enum { ID_TILE = 8301, ID_STRIP = 2 };
@@ -33,24 +32,20 @@ public:
     void SaveToElement(CKivVideo* element);
     void FormatInfoLine(const QString& path);
     void OpenAddDialog();
-    void OnDropFiles(const QStringList& files);
+    void OnDropFiles(const QStringList& files) override;
 
     CKivTemplateMediaObject& Tile() { return m_tile; }
     CKivContentListContainer* Strip() const { return m_pStrip; }
-    CKivCircularProgress& Spinner() { return m_spinner; }
     int CurrentSlot() const { return m_nCurrent; }
     const QString& SlotPath(int slot) const { return m_strPaths[slot]; }
     int SlotFailed(int slot) const { return m_bFailed[slot]; }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-    QWidget* m_pOwner = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
 
     int FirstFreeSlot() const override;
     bool CheckFile(const QString& path, KivCheckedFile& file, QString& message) override;
@@ -64,14 +59,12 @@ private:
     void OnTileDelete();
     void OnStripSelect(int slot);
     void EmptyTile();
-    void SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam);
     CKivContentListWnd* List() const { return m_pStrip->List(); }
 
     CKivTemplateMediaObject m_tile;
     int m_nCurrent = 0;
     std::array<QString, kSlots> m_strPaths;
     std::array<int, kSlots> m_bFailed{};
-    CKivCircularProgress m_spinner;
     CKivContentListContainer* m_pStrip = nullptr; // a child window
     QString m_strLastAddFolder;
 };
