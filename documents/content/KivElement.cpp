@@ -25,8 +25,9 @@ int KnownType(int type)
 
 constexpr int kPlaceholderSkin = 8053;
 
-// The icon skin of an input-source code; 0 when it has none.
-int SourceIcon(int sourceType)
+} // namespace
+
+int KivInputSourceIcon(int sourceType)
 {
     switch (sourceType) {
     case 1: return 8007;
@@ -41,8 +42,6 @@ int SourceIcon(int sourceType)
     default: return 0;
     }
 }
-
-} // namespace
 
 QString GetElementTypeId(int type)
 {
@@ -102,7 +101,7 @@ void CKivInSrc::UpdatePreview(bool force)
 {
     if (!force && !GetPreviewBitmap().isNull())
         return;
-    const int iconId = SourceIcon(m_nSourceType);
+    const int iconId = KivInputSourceIcon(m_nSourceType);
     if (iconId == 0)
         return;
     const QImage background = LoadPngResource(kPlaceholderSkin);

@@ -11,6 +11,8 @@ enum KivElementType { KIV_ELEMENT_INPUTSOURCE = 0, KIV_ELEMENT_VIDEO = 1, KIV_EL
 
 // The type id text of a kind; indexes outside 0-3 give the image type id.
 QString GetElementTypeId(int type);
+// The icon skin of an input-source code; 0 when it has none.
+int KivInputSourceIcon(int sourceType);
 
 // An opaque bitmap for a zone of this size; null when a side is not
 // positive or larger than 8192, or the pixels cannot be allocated.

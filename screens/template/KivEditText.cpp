@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include "app/KivAppState.h"
@@ -161,7 +162,9 @@ void CKivEditText::SetState(const QString& face, int size, COLORREF color, int b
 {
     m_bUpdating = true;
     m_state = {face, bold, italic, underline, size, color, alignment, extra};
-    const int row = FindFace(m_fontNames, face);
+    int row = FindFace(m_fontNames, face);
+    if (row < 0) // a face that only exists as a substitute shows the family standing in for it
+        row = FindFace(m_fontNames, QFontInfo(QFont(face)).family());
     if (row >= 0)
         m_pFontCombo->SetCurSel(row);
     m_pFontCombo->update();

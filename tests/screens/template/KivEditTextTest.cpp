@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QTest>
 #include "ControlsTestSupport.h"
 #include "controls/KivComboBox.h"
@@ -158,10 +159,12 @@ TEST_F(EditTextTest, FontListAndFaces)
     for (const Case& c : cases)
         EXPECT_EQ(CKivEditText::FindFace(list, c.face), c.expected) << c.face;
 
-    // A face that matches nothing keeps the selection and the given face.
-    const int before = combo->GetCurSel();
+    // A face that is not installed shows the family standing in for it and keeps the given face.
     panel->SetState("No Such Face", 930, 0, 0, 0, 0, 0, 0, 1.0f);
-    EXPECT_EQ(combo->GetCurSel(), before);
+    const int standIn = CKivEditText::FindFace(names, QFontInfo(QFont("No Such Face")).family());
+    if (standIn >= 0) {
+        EXPECT_EQ(combo->GetCurSel(), standIn);
+    }
     EXPECT_EQ(panel->GetState().face, "No Such Face");
     panel->SetState(names.front(), 930, 0, 0, 0, 0, 0, 0, 1.0f);
     EXPECT_EQ(combo->GetCurSel(), 0);
