@@ -203,6 +203,11 @@ TEST_F(EditTemplateTest, PaintingFollowsTheZoneRules)
     EXPECT_EQ(QColor(shot.pixel(CentreOf(1))), QColor(10, 200, 30)) << "a fixed picture zone is not drawn";
     EXPECT_EQ(QColor(shot.pixel(CentreOf(2))), QColor(Qt::black)) << "a video zone is black";
     EXPECT_GE(owner.Count(WM_KIV_CANVAS_PAINTED), 1);
+
+    // While a save reads the content nothing of it is painted.
+    canvas->m_bSaving = true;
+    EXPECT_EQ(QColor(canvas->grab().toImage().pixel(CentreOf(0))), QColor(10, 200, 30));
+    canvas->m_bSaving = false;
 }
 
 TEST_F(EditTemplateTest, TypingSetsModifiedAndCommitsAtTheCommitPoints)
@@ -228,9 +233,18 @@ TEST_F(EditTemplateTest, TypingSetsModifiedAndCommitsAtTheCommitPoints)
     EXPECT_TRUE(TextZone()->GetRtf().contains("Hello"));
     EXPECT_TRUE(editor->isVisible());
 
+    // A click on empty canvas moves the focus off the editor, which commits.
+    QApplication::setActiveWindow(&owner);
+    editor->setFocus();
+    QTest::keyClicks(editor, " there");
+    ClickAt(QPoint(600, 300));
+    EXPECT_EQ(canvas->GetSelectedZone(), 2);
+    EXPECT_TRUE(TextZone()->GetMarkup().contains("Hello there"));
+    EXPECT_TRUE(editor->isVisible());
+
     QTest::keyClicks(editor, " world");
     ClickAt(CentreOf(3)); // another selection commits
-    EXPECT_TRUE(TextZone()->GetMarkup().contains("Hello world"));
+    EXPECT_TRUE(TextZone()->GetMarkup().contains("Hello there world"));
     EXPECT_FALSE(editor->isVisible());
 }
 
