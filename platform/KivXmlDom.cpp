@@ -175,8 +175,29 @@ bool ReadWholeFile(const QString& path, QByteArray& text)
 
 } // namespace
 
+namespace {
+// True when KivXmlCleanText would drop nothing from text.
+bool IsCleanXmlText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate() || !IsAllowedXmlChar(c.unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 QString KivXmlCleanText(const QString& text)
 {
+    // Most texts are clean: share them instead of copying.
+    if (IsCleanXmlText(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -11,28 +11,44 @@ CKivXmlNode* CKivXmlTemplateRegistry::Find(int id) const
     return it == m_templateNodesById.end() ? nullptr : it->second.get();
 }
 
+bool CKivXmlTemplateRegistry::Matches(int id, const QString& value) const
+{
+    const CKivXmlNode* node = id > 0 ? Find(id) : nullptr;
+    if (!node)
+        return false;
+    if (node->m_nKind == CKivXmlNode::KindElement) {
+        const QString* t = node->FindAttribute(QStringLiteral("T"));
+        return t && *t == value;
+    }
+    return node->m_nKind == CKivXmlNode::KindText && node->m_strText == value;
+}
+
+int CKivXmlTemplateRegistry::ScanTemplateNode(const QString& name, const QString& value) const
+{
+    for (int id : IdsByName(name))
+        if (Matches(id, value))
+            return id;
+    return -1;
+}
+
 int CKivXmlTemplateRegistry::FindTemplateNode(const QString& name, const QString& value) const
 {
-    for (int id : IdsByName(name)) {
-        const CKivXmlNode* node = id > 0 ? Find(id) : nullptr;
-        if (!node)
-            continue;
-        if (node->m_nKind == CKivXmlNode::KindElement) {
-            const QString* t = node->FindAttribute(QStringLiteral("T"));
-            if (t && *t == value)
-                return id;
-        } else if (node->m_nKind == CKivXmlNode::KindText && node->m_strText == value) {
-            return id;
-        }
-    }
-    return -1;
+    // Writers ask for the same few prototypes for every node they write.
+    const std::pair<QString, QString> key(name, value);
+    const auto it = m_found.constFind(key);
+    if (it != m_found.cend() && Matches(it.value(), value))
+        return it.value();
+    const int id = ScanTemplateNode(name, value);
+    if (id > 0)
+        m_found.insert(key, id);
+    return id;
 }
 
 const std::vector<int>& CKivXmlTemplateRegistry::IdsByName(const QString& name) const
 {
     static const std::vector<int> none;
-    const auto it = m_templateNodesByName.find(name);
-    return it == m_templateNodesByName.end() ? none : it->second;
+    const auto it = m_templateNodesByName.constFind(name);
+    return it == m_templateNodesByName.cend() ? none : it.value();
 }
 
 CKivXmlNode* CKivXmlTemplateRegistry::Register(std::unique_ptr<CKivXmlNode> node)
@@ -43,21 +59,30 @@ CKivXmlNode* CKivXmlTemplateRegistry::Register(std::unique_ptr<CKivXmlNode> node
     if (!added)
         return nullptr;
     m_templateNodesByName[it->second->m_strName].push_back(it->first);
+    m_found.clear();
     return it->second.get();
 }
 
 void CKivXmlTemplateRegistry::RemoveName(const QString& name, int id)
 {
+    m_found.clear();
     const auto it = m_templateNodesByName.find(name);
     if (it == m_templateNodesByName.end())
         return;
-    std::vector<int>& ids = it->second;
+    std::vector<int>& ids = it.value();
     ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
 }
 
 bool CKivXmlTemplateRegistry::Erase(int id)
 {
+    m_found.clear();
     return m_templateNodesById.erase(id) > 0;
+}
+
+void CKivXmlTemplateRegistry::ClearNames()
+{
+    m_templateNodesByName.clear();
+    m_found.clear();
 }
 
 CKivXmlTemplateRegistry& KivXmlTemplates()

@@ -7,7 +7,10 @@
 // install their own.
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+#include <QHash>
 #include <QString>
 #include "platform/KivScopedInstall.h"
 
@@ -36,11 +39,16 @@ public:
     CKivXmlNode* Register(std::unique_ptr<CKivXmlNode> node);
     void RemoveName(const QString& name, int id);
     bool Erase(int id);
-    void ClearNames() { m_templateNodesByName.clear(); }
+    void ClearNames();
 
 private:
-    std::map<int, std::unique_ptr<CKivXmlNode>> m_templateNodesById;
-    std::map<QString, std::vector<int>> m_templateNodesByName;
+    int ScanTemplateNode(const QString& name, const QString& value) const;
+    bool Matches(int id, const QString& value) const;
+
+    std::unordered_map<int, std::unique_ptr<CKivXmlNode>> m_templateNodesById;
+    QHash<QString, std::vector<int>> m_templateNodesByName;
+    // Answers of FindTemplateNode by name and value; emptied on every change.
+    mutable QHash<std::pair<QString, QString>, int> m_found;
 };
 
 using CKivXmlTemplatesInstall = KivScopedInstall<CKivXmlTemplateRegistry>;
