@@ -1,8 +1,10 @@
 #include <QApplication>
 #include "KivStudioApp.h"
+#include "platform/KivMemory.h"
 
 int main(int argc, char** argv)
 {
+    KivTuneAllocator();
     QApplication application(argc, argv);
     // The desktop's window class of the frame.
     QApplication::setApplicationName(QStringLiteral("KivStudio"));

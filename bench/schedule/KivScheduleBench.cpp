@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include "documents/schedule/KivScheduleProgram.h"
 #include "documents/xml/KivXmlStore.h"
+#include "platform/KivMemory.h"
 #include "platform/KivResources.h"
 
 namespace {
@@ -92,6 +93,7 @@ int Load(const QString& path, const QString& writeTo)
 
 int RunStep(const std::string& step, const std::vector<std::string>& args)
 {
+    KivTuneAllocator(); // as the studio does
     CKivXmlStore store;
     CKivXmlTemplatesInstall install(store.m_templates);
     if (FAILED(store.LoadTemplates("<ROOT/>", LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512)))))

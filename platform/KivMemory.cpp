@@ -1,0 +1,8 @@
+#include "KivMemory.h"
+
+#include <malloc.h>
+
+void KivTuneAllocator()
+{
+    mallopt(M_MXFAST, 0);
+}
