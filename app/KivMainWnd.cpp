@@ -176,7 +176,7 @@ void CKivMainWnd::SetBandBehindTitleButtons(CKivWndPainter* band)
 void CKivMainWnd::CreateStepWindows()
 {
     const QRect area(0, kBandHeight, kWidth, kHeight - kBandHeight);
-    m_pTemplateWnd = std::make_unique<CKivTemplate>(this, *this, m_state);
+    m_pTemplateWnd = std::make_unique<CKivTemplate>(this, *this, m_state, m_scanner);
     m_state.m_pTemplateWnd = m_pTemplateWnd.get();
     m_pScheduleWnd = std::make_unique<CKivSchedule>(this, *this);
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
@@ -378,7 +378,7 @@ LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         // Entries of an earlier scan are gone from the list.
         if (!m_scanner.IsCurrentGeneration(lParam))
             return 0;
-        return m_pTemplateWnd->OnThumbnailReady(static_cast<int>(wParam));
+        return m_pTemplateWnd->OnThumbnailReady(static_cast<int>(wParam), lParam);
     default:
         return 0;
     }

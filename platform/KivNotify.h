@@ -23,6 +23,8 @@ constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT INDEXTOSTATEIMAGEMASK(int index) { return static_cast<UINT>(index) << 12; }
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr int LVN_ITEMCHANGED = -101;
+constexpr int NM_DBLCLK = -3;
+constexpr int NM_HOVER = -13;
 
 struct NMLISTVIEW {
     NMHDR hdr;

@@ -36,6 +36,7 @@ public:
     QString GetPlayerType() const { return m_strPlayerType; }
     void SetPlayerType(const QString& playerType) { m_strPlayerType = playerType; }
     QString GetFilePath() const { return m_strFilePath; }
+    void SetFilePath(const QString& path) { m_strFilePath = path; }
     QString GetName() const { return m_strName; }
     void SetName(const QString& name) { m_strName = name; }
     QString GetBGMusicFilePath() const { return m_strBGMusicFilePath; }

@@ -17,6 +17,12 @@ void CKivSchedule::SaveScrollArrowState(int)
     // The daily-schedule strip and its arrows come with the schedule step.
 }
 
+void CKivSchedule::SetMediaFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        m_strMediaFolder = folder;
+}
+
 LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 {
     if (msg == WM_COMMAND && LOWORD(wParam) == IDC_HOME)

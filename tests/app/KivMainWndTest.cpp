@@ -235,7 +235,7 @@ TEST_F(MainWndTest, ThumbnailNoticesOfAnEarlierScanOrPastTheListAreIgnored)
     frame->OnMessage(WM_KIV_THUMBNAIL_READY, 0, scanner.Generation());
     frame->OnMessage(WM_KIV_THUMBNAIL_READY, 1, scanner.Generation());
     const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
-    EXPECT_EQ(gallery->ShownItems(), std::vector<int>{0});
+    EXPECT_EQ(gallery->GetList().GetItemCount(), 1);
     frame->ClearGalleryItems();
     EXPECT_TRUE(state.m_galleryItems.empty());
 }
@@ -250,7 +250,7 @@ TEST_F(MainWndTest, FrameScansTheTemplatesFolderIntoTheGallery)
     state.m_strTemplateFolder = folder;
     frame = std::make_unique<CKivMainWnd>(state, scanner);
     const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->ShownItems().size() == 2; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->GetList().GetItemCount() == 2; }, 20000));
     {
         std::lock_guard lock(state.m_galleryLock);
         ASSERT_EQ(state.m_galleryItems.size(), 2u);

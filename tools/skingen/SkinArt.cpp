@@ -1335,4 +1335,74 @@ void InfoBar(QPainter& p, const QRect& r, int)
     p.fillRect(QRect(r.left(), r.top(), r.width(), 1), QColor(255, 255, 255, 230));
 }
 
+void TemplateHeader(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, kPaper);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLine);
+}
+
+void TemplateFooter(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, kFooter);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), kLine);
+}
+
+void TemplateStepIcon(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
+    FillRounded(p, tile, 10, Vertical(tile, kAccentLight, kAccent));
+    if (state == 0) {
+        // Four thumbnails.
+        const double w = (tile.width() - 30) / 2;
+        const double h = (tile.height() - 30) / 2;
+        for (int i = 0; i < 4; ++i) {
+            const QRectF cell(tile.left() + 12 + (i % 2) * (w + 6), tile.top() + 12 + (i / 2) * (h + 6), w, h);
+            FillRounded(p, cell, 3, i == 0 ? QColor(Qt::white) : Alpha(Qt::white, 150));
+        }
+        return;
+    }
+    // A frame with a pencil across it.
+    const QRectF frame = tile.adjusted(13, 14, -13, -14);
+    p.setPen(RoundPen(Qt::white, 2.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame, 3, 3);
+    p.setPen(RoundPen(kWarm, 5));
+    p.drawLine(QPointF(frame.center().x() - 6, frame.bottom() - 4), QPointF(frame.right() + 2, frame.top() - 6));
+}
+
+void AccentButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    FillRounded(p, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 5, SplitFill(state), Alpha(Qt::white, 90));
+}
+
+void ThumbFrame(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = state == 0 ? kAccent : kAccentLight;
+    const QRectF box = QRectF(r).adjusted(1, 1, -1, -1);
+    FillRounded(p, box, 5, state == 0 ? kAccentPale : kMist);
+    p.setPen(QPen(colour, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, 5, 5);
+}
+
+void InputSourceBadge(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    FillRounded(p, box, 4, kWarm);
+    const QRectF screen(box.left() + 6, box.top() + 5, box.width() - 12, box.height() - 12);
+    FillRounded(p, screen, 2, Qt::white);
+    p.setPen(RoundPen(Qt::white, 2));
+    p.drawLine(QPointF(box.center().x() - 5, box.bottom() - 3), QPointF(box.center().x() + 5, box.bottom() - 3));
+}
+
+void CheckMarkDisabled(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    FillRounded(p, QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5), 3, kMist, QColor(206, 212, 220));
+}
+
 } // namespace SkinArt

@@ -133,4 +133,17 @@ void PreviewIcon(QPainter& p, const QRect& r, int state);
 void BackgroundIcon(QPainter& p, const QRect& r, int state);
 void HintIcon(QPainter& p, const QRect& r, int state);
 
+// The template step: header and footer band middles, the step icons (0
+// gallery, 1 canvas), the accent command button (0 normal, 1 over, 2
+// pressed; cut into caps and middle), thumbnail frames (0 selected, 1
+// hover; cut into caps and middle), the input-source badge and the
+// disabled check mark.
+void TemplateHeader(QPainter& p, const QRect& r, int state);
+void TemplateFooter(QPainter& p, const QRect& r, int state);
+void TemplateStepIcon(QPainter& p, const QRect& r, int state);
+void AccentButton(QPainter& p, const QRect& r, int state);
+void ThumbFrame(QPainter& p, const QRect& r, int state);
+void InputSourceBadge(QPainter& p, const QRect& r, int state);
+void CheckMarkDisabled(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt
