@@ -60,8 +60,13 @@ constexpr UINT WM_KIV_TUTORIAL_CLOSED = 0x7F2;
 constexpr UINT WM_KIV_SHOW_TUTORIAL = 0x7F3;
 constexpr UINT WM_KIV_TAB_DELETE = 0x1B6C;
 constexpr UINT WM_KIV_EDIT_COMMIT = 0x2B11;
+constexpr UINT WM_KIV_PREVIEW_END = 0x36C9;
+constexpr UINT WM_KIV_PREVIEW_NEXT_PICTURE = 0x36CA; // wParam the zone index
+constexpr UINT WM_KIV_PREVIEW_START_VIDEO = 0x36CC; // wParam the zone index
 constexpr UINT WM_KIV_THUMBNAIL_READY = 0x36CD;
 constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
+constexpr UINT WM_KIV_GRAPH_EVENT = 0xB335;
+constexpr UINT WM_KIV_CLIP_FINISHED = 0xB336;
 
 constexpr WPARAM MAKEWPARAM(int low, int high)
 {

@@ -57,16 +57,19 @@ struct ScaleDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
-// A decoded frame as Format_RGB32 at size (the frame's own when empty).
-QImage ToImage(const AVFrame& frame, QSize size)
+using ScalePtr = std::unique_ptr<SwsContext, ScaleDeleter>;
+
+// A decoded frame as Format_RGB32 at size (the frame's own when empty),
+// through scale, which is made again only when the sizes or format change.
+QImage ToImage(const AVFrame& frame, QSize size, ScalePtr& scale)
 {
     if (size.isEmpty())
         size = QSize(frame.width, frame.height);
     if (frame.width <= 0 || frame.height <= 0 || size.width() > kMaxSide || size.height() > kMaxSide)
         return {};
-    std::unique_ptr<SwsContext, ScaleDeleter> scale(
-        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
-                       size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    scale.reset(sws_getCachedContext(scale.release(), frame.width, frame.height,
+                                     static_cast<AVPixelFormat>(frame.format), size.width(), size.height(),
+                                     AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scale)
         return {};
     QImage image(size, QImage::Format_RGB32);
@@ -79,7 +82,22 @@ QImage ToImage(const AVFrame& frame, QSize size)
     return image;
 }
 
+QImage ToImage(const AVFrame& frame, QSize size)
+{
+    ScalePtr scale;
+    return ToImage(frame, size, scale);
+}
+
 } // namespace
+
+struct CKivVideoFile::Playback {
+    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
+    ScalePtr scale;
+    bool draining = false;
+    bool haveFrame = false;
+    std::int64_t ms = 0;
+};
 
 CKivVideoFile::Descriptor::~Descriptor()
 {
@@ -227,9 +245,8 @@ QImage CKivVideoFile::DecodeFrameAt(std::int64_t ms, QSize size)
 {
     if (!m_decoder)
         return {};
-    const AVStream* stream = m_format->streams[m_nStream];
-    const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const std::int64_t target = start + av_rescale_q(ms, AVRational{1, 1000}, stream->time_base);
+    const std::int64_t target =
+        StreamStart() + av_rescale_q(ms, AVRational{1, 1000}, m_format->streams[m_nStream]->time_base);
     // A file that cannot seek is decoded from where it stands.
     if (av_seek_frame(m_format.get(), m_nStream, target, AVSEEK_FLAG_BACKWARD) >= 0)
         avcodec_flush_buffers(m_decoder.get());
@@ -241,30 +258,89 @@ QImage CKivVideoFile::DecodeFrameAt(std::int64_t ms, QSize size)
         return {};
     bool haveLast = false;
     bool draining = false;
-    for (int packets = 0; packets < kPacketBudget && !Interrupted(this);) {
-        int received = avcodec_receive_frame(m_decoder.get(), frame.get());
-        if (received == 0) {
-            if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp >= target)
-                return ToImage(*frame, size);
-            av_frame_unref(last.get());
-            av_frame_move_ref(last.get(), frame.get());
-            haveLast = true;
-            continue;
-        }
-        if (received != AVERROR(EAGAIN))
-            break; // drained, or the decoder failed
-        if (draining)
-            break;
-        const int read = av_read_frame(m_format.get(), packet.get());
-        if (read < 0) {
-            draining = true;
+    int packets = 0;
+    while (ReceiveFrame(packet.get(), frame.get(), &draining, &packets)) {
+        if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp >= target)
+            return ToImage(*frame, size);
+        av_frame_unref(last.get());
+        av_frame_move_ref(last.get(), frame.get());
+        haveLast = true;
+    }
+    return haveLast ? ToImage(*last, size) : QImage();
+}
+
+// The next frame of the video stream, reading packets as the decoder asks;
+// false once drained, when the decoder fails or past the bounds.
+bool CKivVideoFile::ReceiveFrame(AVPacket* packet, AVFrame* frame, bool* draining, int* packets)
+{
+    while (*packets < kPacketBudget && !Interrupted(this)) {
+        const int received = avcodec_receive_frame(m_decoder.get(), frame);
+        if (received == 0)
+            return true;
+        if (received != AVERROR(EAGAIN) || *draining)
+            return false;
+        if (av_read_frame(m_format.get(), packet) < 0) {
+            *draining = true;
             avcodec_send_packet(m_decoder.get(), nullptr);
             continue;
         }
-        ++packets;
+        ++*packets;
         if (packet->stream_index == m_nStream)
-            avcodec_send_packet(m_decoder.get(), packet.get());
-        av_packet_unref(packet.get());
+            avcodec_send_packet(m_decoder.get(), packet);
+        av_packet_unref(packet);
     }
-    return haveLast ? ToImage(*last, size) : QImage();
+    return false;
+}
+
+std::int64_t CKivVideoFile::StreamStart() const
+{
+    const AVStream* stream = m_format->streams[m_nStream];
+    return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+}
+
+bool CKivVideoFile::DecodeNextFrame(std::int64_t* ms)
+{
+    if (!m_decoder)
+        return false;
+    if (!m_playback) {
+        m_playback = std::make_unique<Playback>();
+        if (!m_playback->packet || !m_playback->frame)
+            return false;
+    }
+    Playback& playback = *m_playback;
+    m_deadline = steady_clock::now() + kTimeLimit;
+    int packets = 0;
+    playback.haveFrame =
+        ReceiveFrame(playback.packet.get(), playback.frame.get(), &playback.draining, &packets);
+    if (!playback.haveFrame)
+        return false;
+    // A frame without a time keeps the time of the one before.
+    const std::int64_t pts = playback.frame->best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE)
+        playback.ms = av_rescale_q(pts - StreamStart(), m_format->streams[m_nStream]->time_base, AVRational{1, 1000});
+    *ms = playback.ms;
+    return true;
+}
+
+QImage CKivVideoFile::ScaleFrame(QSize size)
+{
+    if (!m_playback || !m_playback->haveFrame)
+        return {};
+    return ToImage(*m_playback->frame, size, m_playback->scale);
+}
+
+bool CKivVideoFile::Rewind()
+{
+    if (!m_decoder)
+        return false;
+    m_deadline = steady_clock::now() + kTimeLimit;
+    if (av_seek_frame(m_format.get(), m_nStream, StreamStart(), AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_decoder.get());
+    if (m_playback) {
+        m_playback->draining = false;
+        m_playback->haveFrame = false;
+        m_playback->ms = 0;
+    }
+    return true;
 }

@@ -16,6 +16,8 @@
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVIOContext;
+struct AVFrame;
+struct AVPacket;
 
 class CKivVideoFile {
 public:
@@ -40,6 +42,16 @@ public:
     // is decoded within the bounds.
     QImage DecodeFrameAt(std::int64_t ms, QSize size = QSize());
 
+    // Playback in presentation order: each call decodes the next frame and
+    // gives its time in ms from the stream's start; false at the end or when
+    // decoding fails. Each call has the time limit and packet budget anew.
+    bool DecodeNextFrame(std::int64_t* ms);
+    // The frame DecodeNextFrame gave, as Format_RGB32 at size; one scaler
+    // is kept between calls.
+    QImage ScaleFrame(QSize size);
+    // Playback goes back to the first frame.
+    bool Rewind();
+
 private:
     struct Descriptor {
         int fd = -1;
@@ -57,6 +69,8 @@ private:
     static int ReadPacket(void* self, std::uint8_t* buffer, int size);
     static std::int64_t Seek(void* self, std::int64_t offset, int whence);
     static int Interrupted(void* self);
+    bool ReceiveFrame(AVPacket* packet, AVFrame* frame, bool* draining, int* packets);
+    std::int64_t StreamStart() const;
 
     // Destroyed in reverse: decoder, demuxer, stream, descriptor.
     Descriptor m_file;
@@ -66,4 +80,6 @@ private:
     std::unique_ptr<AVFormatContext, FormatDeleter> m_format;
     std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
     int m_nStream = -1;
+    struct Playback; // packet, frame and scaler of DecodeNextFrame
+    std::unique_ptr<Playback> m_playback;
 };

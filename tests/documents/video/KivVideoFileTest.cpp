@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,6 +14,7 @@
 #include <QTemporaryDir>
 #include "KivTestClips.h"
 #include "platform/KivVideoFile.h"
+#include "platform/KivVideoPlayer.h"
 
 namespace {
 
@@ -127,4 +132,79 @@ TEST_F(VideoFileTest, ListsNamingOtherFilesOrHostsReachNothing)
         EXPECT_FALSE(opened && !file.DecodeFrameAt(0).isNull()) << name;
     }
     EXPECT_FALSE(listener.Connected());
+}
+
+TEST_F(VideoFileTest, PlaybackGivesEveryFrameInOrderAndRewinds)
+{
+    ASSERT_TRUE(KivTestClips::MakeRedGreenBlue(Path("rgb.mp4")));
+    CKivVideoFile file;
+    ASSERT_TRUE(file.Open(Path("rgb.mp4")));
+    EXPECT_FALSE(file.DecodeNextFrame(nullptr)) << "no decoder yet";
+    ASSERT_TRUE(file.OpenVideoDecoder());
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::int64_t> times;
+        std::int64_t ms = -1;
+        QImage first, last;
+        while (file.DecodeNextFrame(&ms)) {
+            last = file.ScaleFrame({16, 12});
+            if (times.empty())
+                first = last;
+            times.push_back(ms);
+        }
+        EXPECT_TRUE(file.ScaleFrame({16, 12}).isNull()) << "no frame past the end";
+        EXPECT_TRUE(Reddish(Centre(first))) << pass;
+        ASSERT_EQ(times.size(), 30u) << pass; // 3 s at 10 frames a second
+        EXPECT_EQ(times.front(), 0);
+        EXPECT_EQ(times.back(), 2900);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        EXPECT_EQ(last.size(), QSize(16, 12));
+        EXPECT_TRUE(Bluish(Centre(last)));
+        ASSERT_TRUE(file.Rewind());
+    }
+}
+
+TEST_F(VideoFileTest, PlayerHoldsFramesToTheirTimeAndAnnouncesOnce)
+{
+    using namespace std::chrono;
+    ASSERT_TRUE(KivTestClips::MakeRedGreenBlue(Path("rgb.mp4")));
+    std::atomic<int> notices{0};
+    CKivVideoPlayer player([&] { ++notices; });
+    EXPECT_FALSE(player.Play({32, 24})) << "nothing open";
+    EXPECT_FALSE(player.Open(Path("missing.mp4")));
+    ASSERT_TRUE(player.Open(Path("rgb.mp4")));
+
+    // Nobody takes the events: one notice however many frames wait.
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(player.Play({32, 24}));
+    while (player.NewestFrame().isNull() || !Greenish(Centre(player.NewestFrame())))
+        std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(950)) << "green is due at 1 s";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(player.NewestFrame().size(), QSize(32, 24));
+
+    // Taking the events arms the next notice; the end comes with the clip.
+    CKivVideoPlayer::Events seen;
+    while (!seen.ended) {
+        const int before = notices;
+        const CKivVideoPlayer::Events events = player.TakeEvents();
+        seen.frame |= events.frame;
+        seen.ended |= events.ended;
+        while (!seen.ended && notices == before)
+            std::this_thread::sleep_for(milliseconds(5));
+    }
+    EXPECT_TRUE(seen.frame);
+    EXPECT_GE(steady_clock::now() - start, milliseconds(2850));
+    EXPECT_TRUE(Bluish(Centre(player.NewestFrame())));
+
+    // Rewound, it starts again with red; a stop mid-clip joins at once.
+    ASSERT_TRUE(player.Rewind());
+    player.TakeEvents();
+    ASSERT_TRUE(player.Play({32, 24}));
+    while (!Reddish(Centre(player.NewestFrame())))
+        std::this_thread::sleep_for(milliseconds(5));
+    const auto stopping = steady_clock::now();
+    player.Stop();
+    EXPECT_LT(steady_clock::now() - stopping, milliseconds(500));
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(player.TakeEvents().ended);
 }

@@ -1,0 +1,68 @@
+#include "KivVideoPlaybackGraph.h"
+
+#include <QPainter>
+#include <QWidget>
+#include "platform/KivMessageTarget.h"
+#include "platform/KivVideoPlayer.h"
+
+VideoPlaybackGraph::VideoPlaybackGraph() = default;
+
+VideoPlaybackGraph::~VideoPlaybackGraph()
+{
+    Release();
+}
+
+HRESULT VideoPlaybackGraph::InitRenderer(QWidget* window, const QRect& videoRect)
+{
+    if (!window)
+        return E_POINTER;
+    Release();
+    m_videoRect = videoRect;
+    m_window = window;
+    m_player = std::make_unique<CKivVideoPlayer>(
+        [target = CKivTargetHandle(window)] { target.Post(WM_KIV_GRAPH_EVENT); });
+    return S_OK;
+}
+
+int VideoPlaybackGraph::Play(const QString& file)
+{
+    m_file = file;
+    if (!m_player || !m_player->Open(file))
+        return 0;
+    return m_player->Play(m_videoRect.size()) ? 1 : 0;
+}
+
+int VideoPlaybackGraph::OnGraphEvent()
+{
+    if (!m_player)
+        return 0;
+    const CKivVideoPlayer::Events events = m_player->TakeEvents();
+    if (events.frame)
+        m_window->update(m_videoRect);
+    if (events.ended) {
+        StopAndRewind();
+        PostMessage(m_window, WM_KIV_CLIP_FINISHED);
+    }
+    return 1;
+}
+
+void VideoPlaybackGraph::Repaint(QPainter& painter) const
+{
+    if (!m_player)
+        return;
+    const QImage frame = m_player->NewestFrame();
+    if (!frame.isNull())
+        painter.drawImage(m_videoRect.topLeft(), frame);
+}
+
+void VideoPlaybackGraph::StopAndRewind()
+{
+    if (m_player)
+        m_player->Rewind();
+}
+
+void VideoPlaybackGraph::Release()
+{
+    m_player.reset();
+    m_file.clear();
+}
