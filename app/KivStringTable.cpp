@@ -220,6 +220,7 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4322, u"Download completed."},
     {4324, u"Portrait template doesn't support video or TV input source zone."},
     {4325, u"Open saved content."},
+    {4326, u"This input source is not available at your location. The zone is set to TV."},
     {4327, u"(TV, HDMI, etc)"},
     {4328, u"The resolution is not supported."},
     {4329, u"Daily Schedule #"},
@@ -243,6 +244,9 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4367, u"Available Resolution :"},
     {4369, u"Playlist"},
     {4374, u"There is no content in the following daily schedule(s).\nAdd content to the playlist."},
+    {4375, u" The zone shows the chosen input of the display instead of a file."},
+    {4376, u"Tuner"},
+    {4377, u"Recommended"},
 };
 
 } // namespace
