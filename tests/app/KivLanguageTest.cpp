@@ -81,14 +81,14 @@ TEST_F(LanguageTest, FileTextsWithFallbackToEnglish)
               "  <ID_4011></ID_4011>\n"
               "  <ID_4004>Vorlage</ID_4004>\n"
               "  <group><ID_4004>Vorlage 2</ID_4004></group>\n"
-              "  <ID_4377>Nur hier</ID_4377>\n"
+              "  <ID_4399>Nur hier</ID_4399>\n"
               "  <ID_04014>not an id</ID_04014>\n"
               "</Strings>\n");
     const CKivLanguage german = Loaded("Language_German.xml");
     EXPECT_EQ(GetLangString(&german, 4110), "Zeitplaninhalt");
     EXPECT_EQ(GetLangString(&german, 4004), "Select Template"); // present twice
     EXPECT_EQ(GetLangString(&german, 4011), GetLangString(nullptr, 4011)); // empty element
-    EXPECT_EQ(GetLangString(&german, 4377), "Nur hier");
+    EXPECT_EQ(GetLangString(&german, 4399), "Nur hier");
     EXPECT_EQ(german.Lookup(4014), QString());
 }
 
@@ -97,7 +97,7 @@ TEST_F(LanguageTest, EnglishTableHoldsTheBuiltInTexts)
     EXPECT_EQ(GetLangString(nullptr, 4110), "Schedule Content");
     EXPECT_EQ(GetLangString(nullptr, 4238), "VESTRAN");
     EXPECT_EQ(GetLangString(nullptr, 4203), "Total (<<A>>/<<B>>)");
-    EXPECT_TRUE(GetLangString(nullptr, 4377).isEmpty()); // only in language files
+    EXPECT_TRUE(GetLangString(nullptr, 4399).isEmpty()); // only in language files
     EXPECT_TRUE(GetLangString(nullptr, 99999).isEmpty());
 }
 

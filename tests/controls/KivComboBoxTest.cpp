@@ -190,7 +190,7 @@ TEST_F(ComboBoxTest, InputSourceRowsFollowTheLocationOnEveryOpen)
     }
     state.m_nLocation = 0;
     Click();
-    EXPECT_EQ(combo->GetText(0), QStringLiteral("TV"));
+    EXPECT_EQ(combo->GetText(0), QStringLiteral("TV (Tuner)"));
     EXPECT_EQ(combo->GetText(3), QStringLiteral("HDMI3"));
     Click();
     state.m_nLocation = 1;
