@@ -7,6 +7,7 @@
 // change of the slots, the strip and the tile, and the spinner's hiding and
 // showing, runs on the UI thread (RunOnUiThread), so painting never sees a
 // half-made change.
+#include <array>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -22,6 +23,16 @@ struct KivCheckedFile {
     QImage frame;   // clips: the probe's frame
     int failed = 0; // clips: the probe gave no frame
 };
+
+// The first slot whose path is still the empty marker, -1 when none is left.
+template <std::size_t N>
+int KivFirstEmptySlot(const std::array<QString, N>& paths, const QString& empty)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (paths[i] == empty)
+            return static_cast<int>(i);
+    return -1;
+}
 
 // The panel side of the road. CheckFile runs on the worker; the others on the UI thread.
 class CKivMediaAddTarget {

@@ -309,10 +309,7 @@ void CKivStackWndImage::OnDropFiles(const QStringList& files)
 
 int CKivStackWndImage::FirstFreeSlot() const
 {
-    for (int i = 0; i < kSlots; ++i)
-        if (!IsFilled(i))
-            return i;
-    return -1;
+    return KivFirstEmptySlot(m_strPaths, KIV_DEFAULT_PHOTO);
 }
 
 bool CKivStackWndImage::CheckFile(const QString& path, KivCheckedFile& file, QString& message)

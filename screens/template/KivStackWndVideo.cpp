@@ -154,10 +154,7 @@ void CKivStackWndVideo::OnDropFiles(const QStringList& files)
 
 int CKivStackWndVideo::FirstFreeSlot() const
 {
-    for (int i = 0; i < kSlots; ++i)
-        if (!IsFilled(i))
-            return i;
-    return -1;
+    return KivFirstEmptySlot(m_strPaths, KIV_DEFAULT_VIDEO);
 }
 
 bool CKivStackWndVideo::CheckFile(const QString& path, KivCheckedFile& file, QString& message)
