@@ -14,23 +14,8 @@
 namespace {
 
 // The canvas holds the zone file panel, which owns the image panel.
-class ImagePanelTest : public ::testing::Test {
+class ImagePanelTest : public MediaPanelFixture<CKivStackWndImage, 9000> {
 protected:
-    void SetUp() override
-    {
-        KivTestEnv::ResetHome();
-        canvas.resize(900, 700);
-        zonePanel.setGeometry(560, 0, 330, 480);
-        panel.Create(&zonePanel, {0, 0, 328, 480}, WS_CHILD | WS_VISIBLE, 9000);
-        panel.m_pOwner = &zonePanel;
-        canvas.show();
-        KivSetFileDialogHook([this](const KivFileDialogRequest& request) {
-            requests.push_back(request);
-            return chosen;
-        });
-    }
-    void TearDown() override { KivSetFileDialogHook({}); }
-
     QStringList Pictures(int n, const QString& prefix = "pic")
     {
         QStringList files;
@@ -47,22 +32,6 @@ protected:
         MousePress(list, add.ToQRect().center() - QPoint(list->ScrollX(), 0));
         RunPosted();
     }
-    std::vector<std::pair<int, int>> Pairs(UINT msg) const
-    {
-        std::vector<std::pair<int, int>> pairs;
-        for (const SpyMessage& m : zonePanel.Of(msg))
-            pairs.emplace_back(int(m.wParam), int(m.lParam));
-        return pairs;
-    }
-
-    CKivAppState state;
-    CKivAppStateInstall install{state};
-    QTemporaryDir dir;
-    QWidget canvas;
-    SpyOwner zonePanel{&canvas};
-    CKivStackWndImage panel;
-    QStringList chosen;
-    std::vector<KivFileDialogRequest> requests;
 };
 
 } // namespace

@@ -28,23 +28,8 @@ const QString& SampleClip()
     return path;
 }
 
-class VideoPanelTest : public ::testing::Test {
+class VideoPanelTest : public MediaPanelFixture<CKivStackWndVideo, 9001> {
 protected:
-    void SetUp() override
-    {
-        KivTestEnv::ResetHome();
-        canvas.resize(900, 700);
-        zonePanel.setGeometry(560, 0, 330, 480);
-        panel.Create(&zonePanel, {0, 0, 328, 480}, WS_CHILD | WS_VISIBLE, 9001);
-        panel.m_pOwner = &zonePanel;
-        canvas.show();
-        KivSetFileDialogHook([this](const KivFileDialogRequest& request) {
-            requests.push_back(request);
-            return chosen;
-        });
-    }
-    void TearDown() override { KivSetFileDialogHook({}); }
-
     QStringList Clips(int n)
     {
         QStringList files;
@@ -60,22 +45,6 @@ protected:
         SendMessage(&panel, WM_KIV_STRIP_ADD);
         RunPosted();
     }
-    std::vector<std::pair<int, int>> Pairs(UINT msg) const
-    {
-        std::vector<std::pair<int, int>> pairs;
-        for (const SpyMessage& m : zonePanel.Of(msg))
-            pairs.emplace_back(int(m.wParam), int(m.lParam));
-        return pairs;
-    }
-
-    CKivAppState state;
-    CKivAppStateInstall install{state};
-    QTemporaryDir dir;
-    QWidget canvas;
-    SpyOwner zonePanel{&canvas};
-    CKivStackWndVideo panel;
-    QStringList chosen;
-    std::vector<KivFileDialogRequest> requests;
 };
 
 } // namespace
