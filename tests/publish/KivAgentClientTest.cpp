@@ -1,4 +1,5 @@
 // The agent client against the test display on 127.0.0.1.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -510,7 +511,12 @@ TEST_F(AgentClientTest, SlowSplitRepliesAndEveryNulFormAreReadWhole)
         EXPECT_STREQ(m_client.m_productId, "PRODID");
         EXPECT_STREQ(m_client.m_version, "1200.5");
         EXPECT_GT(m_client.Disconnect(), 0);
-        EXPECT_EQ(m_display.Frames().back().command, AGENT_CMD_DISCONNECT);
+        // A keep-alive of the control connection may be recorded after it.
+        const auto frames = m_display.Frames();
+        const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                       [](const auto& f) { return f.command != AGENT_CMD_KEEP_ALIVE; });
+        ASSERT_NE(last, frames.rend());
+        EXPECT_EQ(last->command, AGENT_CMD_DISCONNECT);
     }
     EXPECT_EQ(m_display.Files().size(), 2 * std::size(cases));
     for (const auto& file : m_display.Files())
