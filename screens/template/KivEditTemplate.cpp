@@ -140,6 +140,12 @@ CKivRichEditCtrl* CKivEditTemplate::GetZoneEditor(int zone) const
     return it != m_zoneEditors.end() ? it->second : nullptr;
 }
 
+const CKivSkinImage* CKivEditTemplate::GetZonePicture(int zone) const
+{
+    const auto it = m_zonePictures.find(zone);
+    return it != m_zonePictures.end() ? it->second.get() : nullptr;
+}
+
 // ---- Content ----
 
 void CKivEditTemplate::SetTemplate(std::unique_ptr<CKivContent> content)

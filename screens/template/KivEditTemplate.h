@@ -59,6 +59,8 @@ public:
     int GetHoveredZone() const { return m_nHoveredZone; }
     const RECT& GetSelectionRect() const { return m_rcSelection; }
     CKivRichEditCtrl* GetZoneEditor(int zone) const;
+    // The picture shown in a picture, video or input-source zone; null for none.
+    const CKivSkinImage* GetZonePicture(int zone) const;
     CKivEditText* GetTextPanel() const { return m_pTextPanel; }
     CKivEditFile* GetFilePanel() const { return m_pFilePanel; }
     CKivEditBgImage* GetBgPanel() const { return m_pBgPanel; }

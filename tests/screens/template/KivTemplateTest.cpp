@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,10 +9,12 @@
 #include "app/KivAppState.h"
 #include "app/KivLanguage.h"
 #include "app/KivMainFrame.h"
+#include "app/KivResourceBitmap.h"
 #include "app/KivScheduleStep.h"
 #include "app/KivSettings.h"
 #include "controls/KivMessageBox.h"
 #include "documents/content/KivContent.h"
+#include "documents/content/KivImage.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
@@ -120,6 +123,73 @@ TEST_F(KivTemplateTest, OpeningAShippedTemplateShowsTheCanvas)
     EXPECT_FALSE(Canvas().GetContent()->m_preview.isNull());
     EXPECT_EQ(Canvas().GetShownFileName(), QStringLiteral("general_01.lfd"));
     EXPECT_TRUE(KivFindControl(window.get(), CKivTemplate::IDC_SCHEDULE)->property("visible").toBool());
+}
+
+// The general template: a background picture, a 16:9 picture zone with the TV badge and a narrower one without.
+TEST_F(KivTemplateTest, AShippedTemplateShowsItsBackgroundAndPictures)
+{
+    Open(kGeneral);
+    ASSERT_NE(Canvas().GetContent(), nullptr);
+    const CKivPage& page = Canvas().GetContent()->GetLocalPage();
+    const QImage background(page.GetBackgroundImage());
+    ASSERT_EQ(background.size(), QSize(1920, 1080));
+    int wide = -1, narrow = -1;
+    for (std::size_t i = 0; i < page.GetZoneCount(); ++i) {
+        if (page.GetZone(i)->GetType() == KIV_ELEMENT_IMAGE)
+            (page.GetZone(i)->Is16x9() ? wide : narrow) = static_cast<int>(i);
+    }
+    ASSERT_GE(wide, 0);
+    ASSERT_GE(narrow, 0);
+    for (int zone : {wide, narrow}) {
+        const CKivSkinImage* picture = Canvas().GetZonePicture(zone);
+        ASSERT_TRUE(picture && picture->GetImage());
+        auto* image = dynamic_cast<CKivImage*>(page.GetZone(static_cast<std::size_t>(zone)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(picture->GetImage()->convertToFormat(QImage::Format_RGB32),
+                  image->GetCurrentBitmap().convertToFormat(QImage::Format_RGB32))
+            << "the zone's own picture, not the placeholder";
+    }
+
+    const QImage shot = Canvas().grab().toImage();
+    const QRect canvas = Canvas().GetCanvasRect().ToQRect();
+    // The colour at content point p, from the picture drawn over content rectangle r.
+    auto expectPainted = [&](const QImage& source, const QRect& r, QPointF p) {
+        const QPoint at(canvas.x() + static_cast<int>(p.x() * canvas.width() / 1920),
+                        canvas.y() + static_cast<int>(p.y() * canvas.height() / 1080));
+        const QColor want = source.pixelColor(static_cast<int>((p.x() - r.x()) * source.width() / r.width()),
+                                              static_cast<int>((p.y() - r.y()) * source.height() / r.height()));
+        const QColor got = shot.pixelColor(at);
+        EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue()), 12)
+            << "at " << p.x() << "," << p.y() << ": " << got.name().toStdString() << " for " << want.name().toStdString();
+    };
+    const QRect display(0, 0, 1920, 1080);
+    for (QPointF p : {QPointF(50, 500), QPointF(1150, 222), QPointF(1880, 1050)})
+        expectPainted(background, display, p);
+    for (int zone : {wide, narrow}) {
+        const QRect r = page.GetZone(static_cast<std::size_t>(zone))->GetRect().ToQRect();
+        const QImage picture = *Canvas().GetZonePicture(zone)->GetImage();
+        for (QPointF f : {QPointF(0.1, 0.1), QPointF(0.77, 0.25), QPointF(0.5, 0.9)})
+            expectPainted(picture, r, QPointF(r.x() + f.x() * r.width(), r.y() + f.y() * r.height()));
+    }
+
+    // The badge sits at its natural size on the top-left corner of the 16:9 zone only.
+    const QImage badge = LoadPngResource(7025).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(badge.size(), QSize(30, 26));
+    auto badgeShown = [&](int zone) {
+        const QPoint corner = Canvas().GetZoneRects().at(zone).ToQRect().topLeft();
+        int opaque = 0, same = 0;
+        for (int y = 0; y < badge.height(); ++y) {
+            for (int x = 0; x < badge.width(); ++x) {
+                if (qAlpha(badge.pixel(x, y)) < 255)
+                    continue;
+                ++opaque;
+                same += (shot.pixel(corner + QPoint(x, y)) & 0xffffff) == (badge.pixel(x, y) & 0xffffff);
+            }
+        }
+        return opaque > 0 && same * 10 >= opaque * 9;
+    };
+    EXPECT_TRUE(badgeShown(wide));
+    EXPECT_FALSE(badgeShown(narrow));
 }
 
 TEST_F(KivTemplateTest, FilesThatCannotBeOpenedKeepTheGallery)
