@@ -55,6 +55,11 @@ void VideoPlaybackGraph::Repaint(QPainter& painter) const
         painter.drawImage(m_videoRect.topLeft(), frame);
 }
 
+bool VideoPlaybackGraph::IsPlaying() const
+{
+    return m_player && m_player->IsPlaying();
+}
+
 void VideoPlaybackGraph::StopAndRewind()
 {
     if (m_player)

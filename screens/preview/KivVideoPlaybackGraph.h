@@ -31,6 +31,8 @@ public:
     // Stops the thread and drops everything held.
     void Release();
 
+    // True while a player thread has not been joined.
+    bool IsPlaying() const;
     const QString& File() const { return m_file; }
     const QRect& VideoRect() const { return m_videoRect; }
 

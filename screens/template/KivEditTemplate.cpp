@@ -20,6 +20,7 @@
 #include "guilib/KivSkinPainter.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"
+#include "screens/preview/KivPreviewDlg.h"
 #include "KivCanvasGeometry.h"
 #include "KivEditBgImage.h"
 #include "KivEditFile.h"
@@ -390,9 +391,28 @@ LRESULT CKivEditTemplate::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     case WM_KIV_TEXT_FORMAT_CHANGED:
         OnTextFormatChanged(reinterpret_cast<const int*>(wParam));
         return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IdPreview)
+            OnPreview();
+        return 0;
     default:
         return 0;
     }
+}
+
+void CKivEditTemplate::OnPreview()
+{
+    if (m_bTextEditing) {
+        SetTextEditing(false);
+        SetTextEditing(true);
+    }
+    if (!m_pContent)
+        return;
+    m_pPreview.reset();
+    m_pPreview = std::make_unique<CPreviewDlg>(this);
+    m_pPreview->m_pContent = m_pContent.get();
+    m_pPreview->DoModal();
+    m_pPreview.reset();
 }
 
 // ---- Selection and panels ----
@@ -540,6 +560,9 @@ void CKivEditTemplate::HideZoneTip()
 
 void CKivEditTemplate::paintEvent(QPaintEvent*)
 {
+    // The preview moves the content's current pictures while it runs.
+    if (m_pPreview)
+        return;
     QPainter dc(this);
     dc.fillRect(rect(), QColor(252, 252, 252));
     dc.setPen(QColor(207, 213, 219));

@@ -22,6 +22,7 @@ class CKivEditText;
 class CKivEditFile;
 class CKivEditBgImage;
 class CKivLabelPainter;
+class CPreviewDlg;
 class CKivSkinPainter;
 class CKivWndPainter;
 
@@ -74,6 +75,11 @@ public:
     int HitTestZone(QPoint point) const;
     void ShowZonePanel();
     void HideZoneTip();
+    // The Preview button: commits the text being typed, then shows the
+    // content full screen until the preview is closed.
+    void OnPreview();
+    // The preview while it runs; null otherwise.
+    CPreviewDlg* GetPreview() const { return m_pPreview.get(); }
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -143,4 +149,5 @@ private:
     std::unique_ptr<CKivSkinPainter> m_pPortraitIcon, m_pLandscapeIcon;
     int m_nPortrait = 0;
     RECT m_rcCaption = {45, 27, 640, 48};
+    std::unique_ptr<CPreviewDlg> m_pPreview;
 };

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include "ControlsTestSupport.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
@@ -15,6 +16,7 @@
 #include "platform/KivWindow.h"
 #include "screens/template/KivEditBgImage.h"
 #include "screens/template/KivEditFile.h"
+#include "screens/preview/KivPreviewDlg.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivEditText.h"
 
@@ -282,6 +284,36 @@ TEST_F(EditTemplateTest, TextZoneWithoutTextElementIsNeverCommitted)
     RunPosted();
     EXPECT_TRUE(canvas->m_bModified);
     canvas->SetTextEditing(false);
+}
+
+TEST_F(EditTemplateTest, PreviewShowsTheTextBeingTypedAndTheEditorStaysOpen)
+{
+    SetLandscape();
+    const RECT text = canvas->GetZoneRects().at(2);
+    ClickAt(QPoint(text.left + 2, text.top + 2));
+    CKivRichEditCtrl* editor = canvas->GetZoneEditor(2);
+    QTest::keyClicks(editor, "Shown");
+
+    bool modal = false;
+    QString shownMarkup;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CPreviewDlg* preview = canvas->GetPreview();
+        if (!preview || !preview->isVisible())
+            return;
+        poll.stop();
+        modal = QApplication::activeModalWidget() == preview && preview->m_pContent == canvas->GetContent();
+        shownMarkup = TextZone()->GetMarkup();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    poll.start();
+    QTest::mouseClick(static_cast<QWidget*>(KivFindControl(canvas, CKivEditTemplate::IdPreview)), Qt::LeftButton);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(shownMarkup.contains("Shown"));
+    EXPECT_EQ(canvas->GetPreview(), nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(canvas->GetSelectedZone(), 2);
 }
 
 } // namespace

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include "KivContentFixture.h"
+#include "PreviewTestSupport.h"
+#include "app/KivAppState.h"
+#include "controls/KivTransArrow.h"
+#include "documents/content/KivImage.h"
+#include "documents/content/KivVideo.h"
+#include "screens/preview/KivPreviewDlg.h"
+
+namespace {
+
+using KivContentFixture::Builder;
+
+// Records the current clip at each clip end it is told of.
+class RecordingPreview : public CPreviewDlg {
+public:
+    using CPreviewDlg::CPreviewDlg;
+    std::vector<int> clipsAtEnd;
+    std::function<int()> currentClip;
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_KIV_CLIP_FINISHED)
+            clipsAtEnd.push_back(currentClip());
+        return CPreviewDlg::OnMessage(msg, wParam, lParam);
+    }
+};
+
+void PressKey(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
+
+class PreviewDlgTest : public ::testing::Test {
+protected:
+    QString Picture(const QString& name, QColor colour)
+    {
+        return KivContentFixture::MakePicture(dir.filePath(name), 64, 36, colour);
+    }
+    QString Clip(const QString& name, QColor colour) { return KivContentFixture::MakeClip(dir.filePath(name), colour); }
+    CKivVideo* Video(int zone) const { return dynamic_cast<CKivVideo*>(content->GetLocalPage().GetZone(zone)); }
+    CKivImage* Image(int zone) const { return dynamic_cast<CKivImage*>(content->GetLocalPage().GetZone(zone)); }
+    void Make(QSize screen = {960, 540})
+    {
+        preview = std::make_unique<RecordingPreview>(&opener);
+        preview->m_pContent = content.get();
+        preview->currentClip = [this] { return Video(0) ? Video(0)->GetCurrentClip() : -1; };
+        preview->SetScreenSize(screen);
+    }
+    // Runs the preview modally until done() holds (or 20 s pass), then closes
+    // it with close. The check runs on a timer, outside any posted event, so
+    // the preview's own messages keep flowing meanwhile.
+    int Run(const std::function<bool()>& done,
+            const std::function<void(CPreviewDlg&)>& close = [](CPreviewDlg& p) { PressKey(&p, Qt::Key_Escape); })
+    {
+        if (!preview)
+            Make();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            finished = done();
+            if (finished || elapsed.elapsed() > 20000) {
+                poll.stop();
+                close(*preview);
+            }
+        });
+        poll.start();
+        return preview->DoModal();
+    }
+    bool Playing() const { return preview->GetGraph() && preview->GetGraph()->IsPlaying(); }
+
+    CKivAppState state;
+    CKivAppStateInstall install{state};
+    QTemporaryDir dir;
+    QWidget opener;
+    std::unique_ptr<CKivContent> content;
+    std::unique_ptr<RecordingPreview> preview;
+    bool finished = false;
+};
+
+} // namespace
+
+TEST_F(PreviewDlgTest, APortraitContentIsPillarBoxedInTheGlobalColourWithTheCloseButtonTopRight)
+{
+    content = Builder(1080, 1920)
+                  .Color(QColor(10, 200, 30))
+                  .Pictures({0, 0, 1080, 960}, {Picture("a.png", Qt::red)})
+                  .Build();
+    Make({1920, 1080});
+    QImage shown;
+    EXPECT_EQ(Run([&] {
+                  shown = preview->grab().toImage();
+                  return true;
+              }),
+              QDialog::Rejected);
+    EXPECT_EQ(preview->GetDisplayRect(), (RECT{656, 0, 1263, 1080}));
+    EXPECT_EQ(preview->GetZoneRect(0), (RECT{656, 0, 1263, 540}));
+    EXPECT_EQ(preview->size(), QSize(1920, 1080));
+    EXPECT_EQ(preview->GetCloseButton()->geometry(), QRect(1889, 5, 28, 27));
+    EXPECT_EQ(QColor(shown.pixel(300, 500)), QColor(10, 200, 30));
+    EXPECT_EQ(QColor(shown.pixel(1600, 500)), QColor(10, 200, 30));
+    EXPECT_EQ(QColor(shown.pixel(900, 300)).red(), 255) << "the picture fills its zone";
+}
+
+TEST_F(PreviewDlgTest, ThreeClipsPlayInTurnAndWrapWithOneEndEach)
+{
+    content = Builder(1920, 1080)
+                  .Clips({0, 0, 960, 540}, {Clip("1.mp4", Qt::red), Clip("2.mp4", Qt::green), Clip("3.mp4", Qt::blue)})
+                  .Build();
+    Video(0)->SetCurrentClip(2);
+    Run([&] { return preview->clipsAtEnd.size() == 4 && Playing(); });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(preview->clipsAtEnd, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(Video(0)->GetCurrentClip(), 1);
+    EXPECT_EQ(preview->GetPlayResult(), 1);
+    preview.reset();
+    EXPECT_EQ(Video(0)->GetCurrentClip(), 2) << "put back when the preview goes";
+}
+
+TEST_F(PreviewDlgTest, OneClipPlaysAgainAfterEachEnd)
+{
+    content = Builder(1920, 1080).Clips({0, 0, 960, 540}, {Clip("1.mp4", Qt::red)}).Build();
+    Run([&] { return preview->clipsAtEnd.size() == 2 && Playing(); });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(preview->clipsAtEnd, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Video(0)->GetCurrentClip(), 0);
+    EXPECT_TRUE(preview->IsVideoReady());
+    EXPECT_EQ(preview->GetPlayResult(), 1);
+}
+
+TEST_F(PreviewDlgTest, AClipThatCannotPlayShowsThePlaceholderAndStaysThere)
+{
+    QFile broken(dir.filePath("broken.mp4"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no clip");
+    broken.close();
+    const QString good = Clip("1.mp4", Qt::red);
+    // First at the start, and after a clip that played.
+    for (const QStringList& clips : {QStringList{broken.fileName()}, QStringList{good, broken.fileName()}}) {
+        SCOPED_TRACE(clips.size());
+        content = Builder(1920, 1080).Clips({0, 0, 960, 540}, clips).Build();
+        Make();
+        const std::size_t ends = clips.size() - 1;
+        QElapsedTimer timer;
+        QImage shown;
+        Run([&] {
+            if (!preview->IsVideoStarted() || preview->clipsAtEnd.size() < ends)
+                return false;
+            if (!timer.isValid())
+                timer.start();
+            shown = preview->grab().toImage();
+            return timer.elapsed() > 300;
+        });
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(Video(0)->GetCurrentClip(), static_cast<int>(ends));
+        EXPECT_TRUE(preview->IsVideoReady());
+        EXPECT_EQ(preview->GetPlayResult(), 0);
+        EXPECT_FALSE(Playing());
+        EXPECT_EQ(preview->clipsAtEnd.size(), ends) << "no end, so no loop of failing starts";
+        const RECT zone = preview->GetZoneRect(0);
+        EXPECT_NE(QColor(shown.pixel(zone.left + 3, zone.top + 3)), QColor(Qt::black)) << "the placeholder, not black";
+        preview.reset();
+    }
+}
+
+TEST_F(PreviewDlgTest, AVideoZoneThatStartsLaterNeverPlays)
+{
+    content = Builder(1920, 1080).Clips({0, 0, 960, 540}, {Clip("1.mp4", Qt::red)}).Build();
+    Video(0)->m_nStart = 5;
+    QElapsedTimer timer;
+    timer.start();
+    Run([&] { return timer.elapsed() > 500; });
+    EXPECT_TRUE(preview->IsVideoReady());
+    EXPECT_FALSE(preview->IsVideoStarted());
+    EXPECT_FALSE(Playing());
+}
+
+TEST_F(PreviewDlgTest, EveryWayOfClosingStopsBothThreadsAndThePreviewPutsTheIndexesBack)
+{
+    const struct {
+        const char* name;
+        std::function<void(CPreviewDlg&)> close;
+        int result;
+    } cases[] = {
+        {"close button", [](CPreviewDlg& p) { QTest::mouseClick(p.GetCloseButton(), Qt::LeftButton); }, QDialog::Rejected},
+        {"Esc", [](CPreviewDlg& p) { PressKey(&p, Qt::Key_Escape); }, QDialog::Rejected},
+        {"Enter", [](CPreviewDlg& p) { PressKey(&p, Qt::Key_Return); }, QDialog::Accepted},
+        {"end message", [](CPreviewDlg& p) { PostMessage(&p, WM_KIV_PREVIEW_END); }, QDialog::Accepted},
+    };
+    const QString clip = Clip("1.mp4", Qt::red);
+    const QStringList pictures{Picture("a.png", Qt::red), Picture("b.png", Qt::green), Picture("c.png", Qt::blue)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        content = Builder(1920, 1080).Clips({0, 0, 960, 540}, {clip}).Pictures({960, 0, 1920, 540}, pictures).Build();
+        Image(1)->SetCurrentIndex(2);
+        Make();
+        // The preview starts at the first picture.
+        EXPECT_EQ(Run([&] { return Playing() && Image(1)->GetCurrentIndex() == 0; }, c.close), c.result);
+        EXPECT_TRUE(finished);
+        SpinUntil([&] { return !preview->isVisible(); }, 1000);
+        EXPECT_FALSE(preview->GetTicker().IsRunning());
+        EXPECT_FALSE(Playing());
+        preview.reset();
+        EXPECT_EQ(Image(1)->GetCurrentIndex(), 2);
+    }
+}
+
+TEST_F(PreviewDlgTest, WithoutAContentThePreviewEndsAtOnce)
+{
+    Make();
+    EXPECT_EQ(preview->DoModal(), QDialog::Accepted);
+}
