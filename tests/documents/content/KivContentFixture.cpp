@@ -96,6 +96,17 @@ Builder& Builder::Text(const RECT& zone, const QString& markup)
     return *this;
 }
 
+Builder& Builder::Input(const RECT& zone, int sourceType)
+{
+    auto input = std::make_unique<CKivInSrc>();
+    input->SetType(KIV_ELEMENT_INPUTSOURCE);
+    input->SetRect(zone);
+    input->m_nSourceType = sourceType;
+    input->UpdatePreview(true);
+    m_content->GetLocalPage().AddReadElement(std::move(input));
+    return *this;
+}
+
 std::unique_ptr<CKivContent> Builder::Build()
 {
     m_content->GetLocalPage().BuildZones();

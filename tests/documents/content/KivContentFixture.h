@@ -26,6 +26,8 @@ public:
     Builder& Pictures(const RECT& zone, const QStringList& paths);
     Builder& Clips(const RECT& zone, const QStringList& paths);
     Builder& Text(const RECT& zone, const QString& markup);
+    // An input-source zone with its preview picture.
+    Builder& Input(const RECT& zone, int sourceType);
     // Groups the zones; the content as loaded from a file.
     std::unique_ptr<CKivContent> Build();
 

@@ -1,0 +1,142 @@
+// Draws the full-screen preview on a 960 x 540 screen into PNGs to look at:
+// a landscape content with a clip playing, pictures, text and an input
+// source; the same with a clip that cannot play; a portrait content with
+// pictures, an empty picture zone and text.
+// Writes into the folder given as the first argument, else KIV_SHEET_DIR.
+#include <cstdio>
+#include <functional>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include "KivContentFixture.h"
+#include "KivTestClips.h"
+#include "app/KivAppState.h"
+#include "guilib/KivFont.h"
+#include "platform/KivMessageTarget.h"
+#include "screens/preview/KivPreviewDlg.h"
+
+namespace {
+
+using KivContentFixture::Builder;
+
+QString Picture(const QTemporaryDir& dir, const QString& name, int hue, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor::fromHsv(hue, 110, 240));
+    sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 170, 140));
+    p.fillRect(image.rect(), sky);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 220, 90));
+    p.drawEllipse(QPointF(w * 0.7, h * 0.3), h * 0.12, h * 0.12);
+    p.setBrush(QColor(40, 90, 60));
+    p.drawPolygon(QPolygonF({QPointF(0, h), QPointF(w * 0.35, h * 0.5), QPointF(w * 0.7, h)}));
+    p.end();
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+const QString kMarkup = QStringLiteral("<font face=\"Arial\" size=\"60\" color=\"#ffffff\"><p align=\"center\">"
+                                       "<b>Opening hours 9 to 5</b></font>");
+
+// Runs the preview of content until ready() holds (at most 10 s), saves what
+// it shows as name and closes it.
+bool ShotPreview(CKivContent& content, const QDir& out, const QString& name,
+                 const std::function<bool(const CPreviewDlg&)>& ready)
+{
+    QWidget opener;
+    CPreviewDlg preview(&opener);
+    preview.m_pContent = &content;
+    preview.SetScreenSize({960, 540});
+    bool ok = false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!ready(preview) && elapsed.elapsed() < 10000)
+            return;
+        poll.stop();
+        ok = preview.grab().save(out.filePath(name));
+        PostMessage(&preview, WM_KIV_PREVIEW_END);
+    });
+    poll.start();
+    preview.DoModal();
+    return ok;
+}
+
+// Ready once the video started and 700 ms of it played.
+std::function<bool(const CPreviewDlg&)> AfterVideoStart()
+{
+    auto started = std::make_shared<QElapsedTimer>();
+    return [started](const CPreviewDlg& p) {
+        if (p.IsVideoStarted() && !started->isValid())
+            started->start();
+        return started->isValid() && started->elapsed() > 700;
+    };
+}
+
+bool PreviewPages(const QDir& out)
+{
+    QTemporaryDir dir;
+    const QStringList pictures = {Picture(dir, "a.jpg", 200, 800, 450), Picture(dir, "b.jpg", 20, 800, 450)};
+    const QString clip = dir.filePath("clip.mp4");
+    KivTestClips::Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=3", "-c:v", "libx264",
+                          "-pix_fmt", "yuv420p", clip});
+    const QString broken = dir.filePath("broken.mp4");
+    QFile file(broken);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("not a clip");
+    file.close();
+    const QString global = Picture(dir, "global.jpg", 210, 1920, 1080);
+    const QString local = Picture(dir, "local.png", 0, 1920, 1080);
+
+    bool ok = true;
+    for (const auto& [name, clipFile] : {std::pair{"preview_landscape_video.png", clip},
+                                         std::pair{"preview_landscape_clip_failed.png", broken}}) {
+        auto content = Builder(1920, 1080)
+                           .Backgrounds(global, QString())
+                           .Clips({80, 80, 1040, 620}, {clipFile})
+                           .Pictures({1120, 80, 1840, 485}, pictures)
+                           .Input({1120, 540, 1840, 945}, 7)
+                           .Text({80, 700, 1040, 1000}, kMarkup)
+                           .Build();
+        ok = ShotPreview(*content, out, QString::fromLatin1(name), AfterVideoStart()) && ok;
+    }
+
+    const QString tall = Picture(dir, "tall.jpg", 280, 1080, 1920);
+    auto portrait = Builder(1080, 1920)
+                        .Backgrounds(global, tall)
+                        .Color(QColor(40, 44, 52))
+                        .Pictures({60, 80, 1020, 800}, pictures)
+                        .Text({60, 900, 1020, 1300}, kMarkup)
+                        .Pictures({60, 1400, 1020, 1840}, {QString()})
+                        .Build();
+    return ShotPreview(*portrait, out, QStringLiteral("preview_portrait.png"), [](const CPreviewDlg&) { return true; })
+           && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CKivFont::InstallFontSubstitutions();
+    CKivAppState state;
+    CKivAppStateInstall install(state);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
+    QDir().mkpath(out.path());
+    const bool ok = PreviewPages(out);
+    if (!ok)
+        std::fprintf(stderr, "preview_sheet: cannot write into %s\n", qPrintable(out.path()));
+    return ok ? 0 : 1;
+}
