@@ -67,8 +67,11 @@ void CPreviewDlg::OnInitDialog()
 void CPreviewDlg::Layout()
 {
     QSize screen = m_screenSize;
-    if (screen.isEmpty() && QGuiApplication::primaryScreen())
+    if (screen.isEmpty() && QGuiApplication::primaryScreen()) {
         screen = QGuiApplication::primaryScreen()->size();
+        // Above the desktop's own panels too.
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     const QSize display = m_pContent ? QSize(m_pContent->m_nDisplayWidth, m_pContent->m_nDisplayHeight) : screen;
     m_rcDisplay = GetPreviewDisplayRect(screen, display);
     setGeometry(0, 0, screen.width(), screen.height());
