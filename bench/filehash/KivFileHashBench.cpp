@@ -1,5 +1,11 @@
-// Hashes a 1 GiB file with KivFileHash and with OpenSSL's SHA-1, reading it
-// the same way, and prints the ratio of their throughputs.
+// Hashes a 256 MiB file (far larger than the processor's caches) with
+// KivFileHash and with OpenSSL's SHA-1, reading it the same way, and prints
+// the ratio of their throughputs.
+//
+// The machine may be shared, and the clock of a loaded processor moves, so
+// the two run in pairs one right after the other (in turn first), many
+// times. The goal ratio compares the fastest run of each; the median of the
+// pairs' ratios is printed beside it as a check.
 //
 // With the SHA instructions on this processor, the program then runs itself
 // again for each vector engine of ours, with OpenSSL's use of the SHA (and,
@@ -7,10 +13,9 @@
 // ratio compares the two on the code paths of a processor without them.
 //
 // --engine=<name> forces our engine; --file=<path> hashes that file instead
-// of making one.
-#include <benchmark/benchmark.h>
-
+// of making one; --pairs=<n> sets the number of pairs (21).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +27,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <openssl/evp.h>
-#include "bench/common/KivBenchReporter.h"
 #include "documents/content/KivFileHash.h"
 #include "platform/KivReadFile.h"
 
 namespace {
 
-constexpr qint64 kFileSize = qint64(1) << 30;
+constexpr qint64 kFileSize = qint64(256) << 20;
 constexpr std::size_t kReadSize = 1 << 20;
-
-QString g_path;
+constexpr int kDefaultPairs = 21;
 
 bool CreateFile(const QString& path)
 {
@@ -69,41 +72,74 @@ KivSha1Digest OpenSslHashFile(const QString& path)
     return digest;
 }
 
-void BM_KivFileHash(benchmark::State& state)
+KivSha1Digest OurHashFile(const QString& path)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(KivFileHash::GetInstance().HashFile(g_path));
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    return KivFileHash::GetInstance().HashFile(path);
 }
 
-void BM_OpenSslSha1(benchmark::State& state)
+// Seconds one hash of the file takes; the digest is checked so no run is
+// measured that computed something else.
+double TimeHash(KivSha1Digest (*hash)(const QString&), const QString& path, const KivSha1Digest& expected,
+                bool& agreed)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(OpenSslHashFile(g_path));
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    const auto start = std::chrono::steady_clock::now();
+    const KivSha1Digest digest = hash(path);
+    const auto end = std::chrono::steady_clock::now();
+    agreed = agreed && digest == expected;
+    return std::chrono::duration<double>(end - start).count();
 }
 
-// The fastest run of each is compared: on a shared machine the slower runs
-// measure the other load more than the code.
-double Fastest(const std::vector<double>& values)
+double Median(std::vector<double> values)
 {
-    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-BENCHMARK(BM_KivFileHash)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ComputeStatistics("max", Fastest);
-BENCHMARK(BM_OpenSslSha1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ComputeStatistics("max", Fastest);
+// Runs the pairs and prints the figures; false when a hash disagreed.
+bool Compare(const QString& path, int pairs)
+{
+    const KivSha1Digest expected = OpenSslHashFile(path);
+    std::vector<double> ours, reference, ratios;
+    bool agreed = true;
+    for (int i = 0; i < pairs; ++i) {
+        double our = 0, their = 0;
+        if (i % 2 == 0) {
+            our = TimeHash(OurHashFile, path, expected, agreed);
+            their = TimeHash(OpenSslHashFile, path, expected, agreed);
+        } else {
+            their = TimeHash(OpenSslHashFile, path, expected, agreed);
+            our = TimeHash(OurHashFile, path, expected, agreed);
+        }
+        ours.push_back(our);
+        reference.push_back(their);
+        ratios.push_back(their / our);
+    }
+    if (!agreed) {
+        std::fprintf(stderr, "KivFileHash and OpenSSL disagree on the test file\n");
+        return false;
+    }
+    const double mib = double(kFileSize) / (1 << 20);
+    const double fastestOurs = *std::min_element(ours.begin(), ours.end());
+    const double fastestReference = *std::min_element(reference.begin(), reference.end());
+    std::printf("KivFileHash (%s): fastest %.1f ms (%.0f MiB/s), median %.1f ms\n", Sha1EngineName(Sha1ActiveEngine()),
+                fastestOurs * 1e3, mib / fastestOurs, Median(ours) * 1e3);
+    std::printf("OpenSSL SHA-1: fastest %.1f ms (%.0f MiB/s), median %.1f ms\n", fastestReference * 1e3,
+                mib / fastestReference, Median(reference) * 1e3);
+    std::printf("KivFileHash (%s) / OpenSSL SHA-1 throughput ratio, fastest runs: %.3f (goal 0.9 or better); "
+                "median of %d pairs: %.3f\n",
+                Sha1EngineName(Sha1ActiveEngine()), fastestReference / fastestOurs, pairs, Median(ratios));
+    std::fflush(stdout);
+    return true;
+}
 
-// The value of --name=value among the arguments, removed from them; empty when absent.
-std::string TakeOption(std::vector<char*>& args, const char* name)
+// The value of --name=value among the arguments; empty when absent.
+std::string Option(int argc, char** argv, const char* name)
 {
     const std::string prefix = std::string("--") + name + "=";
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        if (std::strncmp(*it, prefix.c_str(), prefix.size()) == 0) {
-            const std::string value = *it + prefix.size();
-            args.erase(it);
-            return value;
-        }
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
+            return argv[i] + prefix.size();
     return {};
 }
 
@@ -115,8 +151,9 @@ bool SelectEngineByName(const std::string& name)
     return false;
 }
 
-// Runs this program again with OpenSSL's capability mask and our engine.
-void RunMasked(const char* self, const QString& path, Sha1Engine engine, const char* mask)
+// Runs this program again with OpenSSL's capability mask and our engine;
+// false when that run failed.
+bool RunMasked(const char* self, const QString& path, int pairs, Sha1Engine engine, const char* mask)
 {
     std::printf("\n== %s engine against OpenSSL with OPENSSL_ia32cap=%s\n", Sha1EngineName(engine), mask);
     std::fflush(stdout);
@@ -125,56 +162,48 @@ void RunMasked(const char* self, const QString& path, Sha1Engine engine, const c
         setenv("OPENSSL_ia32cap", mask, 1);
         const std::string engineArg = std::string("--engine=") + Sha1EngineName(engine);
         const std::string fileArg = "--file=" + path.toStdString();
-        execl(self, self, engineArg.c_str(), fileArg.c_str(), static_cast<char*>(nullptr));
+        const std::string pairsArg = "--pairs=" + std::to_string(pairs);
+        execl(self, self, engineArg.c_str(), fileArg.c_str(), pairsArg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    const std::string engineName = TakeOption(args, "engine");
-    const std::string file = TakeOption(args, "file");
-    KivBenchInitialize(static_cast<int>(args.size()), args.data());
+    const std::string engineName = Option(argc, argv, "engine");
+    const std::string file = Option(argc, argv, "file");
+    const std::string pairsText = Option(argc, argv, "pairs");
+    const int pairs = pairsText.empty() ? kDefaultPairs : std::max(1, std::atoi(pairsText.c_str()));
     if (!engineName.empty() && !SelectEngineByName(engineName)) {
         std::fprintf(stderr, "this processor cannot run the %s engine\n", engineName.c_str());
         return 1;
     }
 
     QTemporaryDir dir;
-    g_path = file.empty() ? dir.filePath("hash-1g.bin") : QString::fromStdString(file);
-    if (file.empty() && (!dir.isValid() || !CreateFile(g_path))) {
-        std::fprintf(stderr, "cannot create the 1 GiB test file in %s\n", qPrintable(dir.path()));
+    const QString path = file.empty() ? dir.filePath("hash-256m.bin") : QString::fromStdString(file);
+    if (file.empty() && (!dir.isValid() || !CreateFile(path))) {
+        std::fprintf(stderr, "cannot create the test file in %s\n", qPrintable(dir.path()));
         return 1;
     }
     // Also brings the file into the page cache before the timed runs.
-    if (KivFileHash::GetInstance().HashFile(g_path) != OpenSslHashFile(g_path)) {
-        std::fprintf(stderr, "KivFileHash and OpenSSL disagree on the 1 GiB file\n");
+    if (OurHashFile(path) != OpenSslHashFile(path)) {
+        std::fprintf(stderr, "KivFileHash and OpenSSL disagree on the test file\n");
         return 1;
     }
+    if (!Compare(path, pairs))
+        return 1;
 
-    std::printf("our engine: %s\n", Sha1EngineName(Sha1ActiveEngine()));
-    KivMedianReporter reporter("max");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Counter("BM_KivFileHash", "bytes_per_second");
-    const double reference = reporter.Counter("BM_OpenSslSha1", "bytes_per_second");
-    if (ours > 0 && reference > 0)
-        std::printf("KivFileHash (%s) / OpenSSL SHA-1 throughput ratio, fastest runs: %.3f (goal 0.9 or better)\n",
-                    Sha1EngineName(Sha1ActiveEngine()), ours / reference);
-
+    bool masked = true;
     if (engineName.empty() && Sha1ActiveEngine() == Sha1Engine::ShaExtensions) {
         // CPUID(7).EBX bit 29 is SHA, bit 5 AVX2; CPUID(1).ECX bit 28 is AVX.
         if (Sha1EngineSupported(Sha1Engine::Avx2))
-            RunMasked(argv[0], g_path, Sha1Engine::Avx2, ":~0x20000000");
+            masked = RunMasked(argv[0], path, pairs, Sha1Engine::Avx2, ":~0x20000000") && masked;
         if (Sha1EngineSupported(Sha1Engine::Ssse3))
-            RunMasked(argv[0], g_path, Sha1Engine::Ssse3, "~0x1000000000000000:~0x20000020");
+            masked = RunMasked(argv[0], path, pairs, Sha1Engine::Ssse3, "~0x1000000000000000:~0x20000020") && masked;
     }
-    return 0;
+    return masked ? 0 : 1;
 }

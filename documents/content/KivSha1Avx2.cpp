@@ -4,8 +4,8 @@
 
 void Sha1TransformAvx2(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
-    for (; blocks >= 2; blocks -= 2, data += 128)
-        KivSha1Simd<KivSha1Ops256>::Compress(state, data);
-    if (blocks > 0)
-        KivSha1Simd<KivSha1Ops128>::Compress(state, data);
+    if (blocks >= 2)
+        KivSha1Simd<KivSha1Ops256>::Compress(state, data, blocks / 2);
+    if (blocks % 2 != 0)
+        KivSha1Simd<KivSha1Ops128>::Compress(state, data + 64 * (blocks - 1), 1);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SHA-1 with the message schedule computed four words at a time in vector
 // registers and the rounds in scalar registers. The words W[t] + K are
-// computed four vector groups ahead of the rounds that use them, so the
-// vector and the scalar work overlap.
+// computed four vector groups ahead of the rounds that use them, and the
+// next blocks' first groups during the last rounds, so the vector and the
+// scalar work overlap.
 //
 // Included only by the engine sources, each compiled for its own
 // instruction set; everything here has internal linkage, so no code built
@@ -71,24 +72,27 @@ public:
     using V = typename Ops::V;
     static constexpr int kBlocks = Ops::kBlocks;
 
-    // Runs the compression over kBlocks consecutive 64-byte blocks.
-    static void Compress(std::uint32_t* state, const std::uint8_t* data)
+    // Runs the compression over `runs` (at least one) runs of kBlocks
+    // consecutive 64-byte blocks.
+    static void Compress(std::uint32_t* state, const std::uint8_t* data, std::size_t runs)
     {
         // W[t] + K for the rounds: per group of four words, four per block.
         alignas(32) std::uint32_t wk[20 * kWordsPerGroup];
         V w[8]; // the last eight groups of W
-        for (int g = 0; g < 4; ++g) {
-            w[g] = Ops::LoadWords(data, g);
-            Ops::Store(wk + g * kWordsPerGroup, Ops::Add(w[g], Ops::Constant(kK[0])));
+        for (int g = 0; g < 4; ++g)
+            LoadGroup(w, wk, data, g);
+        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+        for (; runs > 0; --runs, data += 64 * kBlocks) {
+            // The last rounds load the first groups of the next run (of this
+            // one again after the last, to keep the loop free of branches).
+            const std::uint8_t* next = runs > 1 ? data + 64 * kBlocks : data;
+            // The rounds read the words through a pointer the compiler cannot
+            // follow, so it loads each from memory (one instruction) instead of
+            // taking it out of the vector register it was stored from (two).
+            const std::uint32_t* words = wk;
+            __asm__("" : "+r"(words));
+            Lanes(state, a, b, c, d, e, w, wk, words, next, std::make_integer_sequence<int, kBlocks>{});
         }
-        // The rounds read the words through a pointer the compiler cannot
-        // follow, so it loads each from memory (one instruction) instead of
-        // taking it out of the vector register it was stored from (two).
-        const std::uint32_t* words = wk;
-        __asm__("" : "+r"(words));
-        AllRounds<true>(state, w, wk, words, 0, std::make_integer_sequence<int, 16>{});
-        for (int lane = 1; lane < kBlocks; ++lane)
-            AllRounds<false>(state, w, wk, words, lane, std::make_integer_sequence<int, 16>{});
     }
 
 private:
@@ -97,26 +101,31 @@ private:
 
     static constexpr std::uint32_t Rol(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
-    // Group G of W from the groups before it.
+    // Group g (0 to 3) of W from the message, and its W + K.
+    KIV_SHA1_INLINE static void LoadGroup(V (&w)[8], std::uint32_t* wk, const std::uint8_t* data, int g)
+    {
+        w[g] = Ops::LoadWords(data, g);
+        Ops::Store(wk + g * kWordsPerGroup, Ops::Add(w[g], Ops::Constant(kK[0])));
+    }
+
+    // Group G of W from the groups before it, and its W + K.
     template <int G>
     KIV_SHA1_INLINE static void Schedule(V (&w)[8], std::uint32_t* wk)
     {
-        if constexpr (G < 20) {
-            V& out = w[G & 7];
-            if constexpr (G < 8) {
-                // W[t] = rol1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]). The last
-                // word's W[t-3] is the first word of this group: added after.
-                const V x = Ops::Xor(Ops::Xor(Ops::ShiftDownOneWord(w[(G - 1) & 7]), w[(G - 2) & 7]),
-                                     Ops::Xor(Ops::AlignTwoWords(w[(G - 3) & 7], w[(G - 4) & 7]), w[(G - 4) & 7]));
-                out = Ops::Xor(Ops::Rol(x, 1), Ops::Rol(Ops::ShiftUpThreeWords(x), 2));
-            } else {
-                // W[t] = rol2(W[t-6] ^ W[t-16] ^ W[t-28] ^ W[t-32]), valid from t = 32.
-                const V x = Ops::Xor(Ops::Xor(Ops::AlignTwoWords(w[(G - 1) & 7], w[(G - 2) & 7]), w[(G - 4) & 7]),
-                                     Ops::Xor(w[(G - 7) & 7], out));
-                out = Ops::Rol(x, 2);
-            }
-            Ops::Store(wk + G * kWordsPerGroup, Ops::Add(out, Ops::Constant(kK[G / 5])));
+        V& out = w[G & 7];
+        if constexpr (G < 8) {
+            // W[t] = rol1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]). The last
+            // word's W[t-3] is the first word of this group: added after.
+            const V x = Ops::Xor(Ops::Xor(Ops::ShiftDownOneWord(w[(G - 1) & 7]), w[(G - 2) & 7]),
+                                 Ops::Xor(Ops::AlignTwoWords(w[(G - 3) & 7], w[(G - 4) & 7]), w[(G - 4) & 7]));
+            out = Ops::Xor(Ops::Rol(x, 1), Ops::Rol(Ops::ShiftUpThreeWords(x), 2));
+        } else {
+            // W[t] = rol2(W[t-6] ^ W[t-16] ^ W[t-28] ^ W[t-32]), valid from t = 32.
+            const V x = Ops::Xor(Ops::Xor(Ops::AlignTwoWords(w[(G - 1) & 7], w[(G - 2) & 7]), w[(G - 4) & 7]),
+                                 Ops::Xor(w[(G - 7) & 7], out));
+            out = Ops::Rol(x, 2);
         }
+        Ops::Store(wk + G * kWordsPerGroup, Ops::Add(out, Ops::Constant(kK[G / 5])));
     }
 
     // Round T. The sum of the older terms is fixed before the newest word a
@@ -130,58 +139,76 @@ private:
 #ifdef __BMI__
             e += (b & c) + (~b & d); // two independent terms with and-not
 #else
-            e += d ^ (b & (c ^ d));
+            e += ((c ^ d) & b) ^ d;
 #endif
         } else if constexpr (T < 40 || T >= 60) {
             e += b ^ c ^ d;
         } else {
-            e += (b & c) + (d & (b ^ c)); // majority: the terms share no bits
+            // Majority: the two terms share no bits, so they are added one
+            // after the other as each is ready.
+            e += b & c;
+            e += (b ^ c) & d;
         }
         __asm__("" : "+r"(e));
         e += Rol(a, 5);
         b = Rol(b, 30);
     }
 
-    KIV_SHA1_INLINE static std::uint32_t Word(const std::uint32_t* wk, int t, int lane)
+    template <int L>
+    KIV_SHA1_INLINE static std::uint32_t Word(const std::uint32_t* wk, int t)
     {
-        return wk[(t / 4) * kWordsPerGroup + lane * 4 + t % 4];
+        return wk[(t / 4) * kWordsPerGroup + L * 4 + t % 4];
     }
 
-    // Five rounds from T, the working words renamed instead of moved. With
-    // the schedule, every fourth round first computes a group four ahead.
-    template <int T, bool kSchedule>
+    // The 80 rounds of each block of the run, the state updated after each.
+    // The first block's rounds compute the schedule of all; the last
+    // block's load the first groups of the next run.
+    template <int... L>
+    KIV_SHA1_INLINE static void Lanes(std::uint32_t* state, std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                      std::uint32_t& d, std::uint32_t& e, V (&w)[8], std::uint32_t* wk,
+                                      const std::uint32_t* words, const std::uint8_t* next,
+                                      std::integer_sequence<int, L...>)
+    {
+        ((AllRounds<L>(a, b, c, d, e, w, wk, words, next, std::make_integer_sequence<int, 16>{}),
+          a = state[0] += a, b = state[1] += b, c = state[2] += c, d = state[3] += d, e = state[4] += e),
+         ...);
+    }
+
+    template <int L, int... R>
+    KIV_SHA1_INLINE static void AllRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                                          std::uint32_t& e, V (&w)[8], std::uint32_t* wk, const std::uint32_t* words,
+                                          const std::uint8_t* next, std::integer_sequence<int, R...>)
+    {
+        (Rounds5<L, 5 * R>(a, b, c, d, e, w, wk, words, next), ...);
+    }
+
+    // Five rounds from T, the working words renamed instead of moved.
+    template <int L, int T>
     KIV_SHA1_INLINE static void Rounds5(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
                                         std::uint32_t& e, V (&w)[8], std::uint32_t* wk, const std::uint32_t* words,
-                                        int lane)
+                                        const std::uint8_t* next)
     {
-        Step<T, kSchedule>(a, b, c, d, e, w, wk, words, lane);
-        Step<T + 1, kSchedule>(e, a, b, c, d, w, wk, words, lane);
-        Step<T + 2, kSchedule>(d, e, a, b, c, w, wk, words, lane);
-        Step<T + 3, kSchedule>(c, d, e, a, b, w, wk, words, lane);
-        Step<T + 4, kSchedule>(b, c, d, e, a, w, wk, words, lane);
+        Step<L, T>(a, b, c, d, e, w, wk, words, next);
+        Step<L, T + 1>(e, a, b, c, d, w, wk, words, next);
+        Step<L, T + 2>(d, e, a, b, c, w, wk, words, next);
+        Step<L, T + 3>(c, d, e, a, b, w, wk, words, next);
+        Step<L, T + 4>(b, c, d, e, a, w, wk, words, next);
     }
 
-    template <int T, bool kSchedule>
+    // Every fourth round first does vector work: in the first block's
+    // rounds 0 to 63 it computes the group four ahead; in the last block's
+    // rounds 64 to 79 it loads a first group of the next run, in the place
+    // of a group whose words were used by the rounds before.
+    template <int L, int T>
     KIV_SHA1_INLINE static void Step(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
                                      std::uint32_t& e, V (&w)[8], std::uint32_t* wk, const std::uint32_t* words,
-                                     int lane)
+                                     const std::uint8_t* next)
     {
-        if constexpr (kSchedule && T % 4 == 0)
+        if constexpr (L == 0 && T % 4 == 0 && T < 64)
             Schedule<T / 4 + 4>(w, wk);
-        Round<T>(a, b, c, d, e, Word(words, T, lane));
-    }
-
-    template <bool kSchedule, int... R>
-    KIV_SHA1_INLINE static void AllRounds(std::uint32_t* state, V (&w)[8], std::uint32_t* wk,
-                                          const std::uint32_t* words, int lane, std::integer_sequence<int, R...>)
-    {
-        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-        (Rounds5<5 * R, kSchedule>(a, b, c, d, e, w, wk, words, lane), ...);
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
+        if constexpr (L == kBlocks - 1 && T % 4 == 0 && T >= 64)
+            LoadGroup(w, wk, next, (T - 64) / 4);
+        Round<T>(a, b, c, d, e, Word<L>(words, T));
     }
 };
 

@@ -4,6 +4,6 @@
 
 void Sha1TransformSsse3(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks)
 {
-    for (; blocks > 0; --blocks, data += 64)
-        KivSha1Simd<KivSha1Ops128>::Compress(state, data);
+    if (blocks > 0)
+        KivSha1Simd<KivSha1Ops128>::Compress(state, data, blocks);
 }
