@@ -6,6 +6,7 @@
 #include "app/KivLanguage.h"
 #include "controls/KivControlFont.h"
 #include "controls/KivDropDownListBox.h"
+#include "controls/KivInputSource.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivWndPainter.h"
@@ -14,20 +15,13 @@ namespace {
 
 CKivComboBox* g_pOpenCombo = nullptr;
 
-// Input sources: the text id of the source and of the words behind it (0 for none).
-struct InputSource {
-    int text;
-    int extra;
-};
-constexpr InputSource kTv{4044, 4376}, kHdmi1{4049, 4377}, kHdmi2{4050, 0}, kHdmi3{4051, 0}, kPc{4047, 0},
-    kAv{4045, 0}, kDvi{4046, 0}, kDisplayPort{4048, 0}, kComponent{4267, 0};
-
-std::vector<InputSource> InputSourcesAt(int location)
+// The rows of the input-source chooser at a location.
+std::vector<int> InputSourcesAt(int location)
 {
     switch (location) {
-    case 0: return {kTv, kHdmi1, kHdmi2, kHdmi3, kAv};
-    case 1: return {kTv, kHdmi1, kHdmi2, kPc, kAv};
-    default: return {kTv, kHdmi1, kHdmi2, kHdmi3, kPc, kAv, kDvi, kDisplayPort, kComponent};
+    case 0: return {KIV_SOURCE_TV, 7, 11, 17, 2};
+    case 1: return {KIV_SOURCE_TV, 7, 11, 3, 2};
+    default: return {KIV_SOURCE_TV, 7, 11, 17, 3, 2, 4, 14, 1};
     }
 }
 
@@ -127,15 +121,9 @@ void CKivComboBox::SetBackPainter(CKivWndPainter* painter, const RECT& inset)
 
 void CKivComboBox::FillInputSources()
 {
-    const CKivAppState& state = KivApp();
     ResetContent();
-    for (const InputSource& source : InputSourcesAt(state.m_nLocation)) {
-        QString text = GetLangString(state.m_pLanguage.get(), source.text);
-        const QString extra = source.extra ? GetLangString(state.m_pLanguage.get(), source.extra) : QString();
-        if (!extra.isEmpty())
-            text += QStringLiteral(" (") + extra + QStringLiteral(")");
-        AddString(text);
-    }
+    for (const int id : InputSourcesAt(KivApp().m_nLocation))
+        AddString(KivInputSourceName(*KivFindInputSource(id)));
 }
 
 void CKivComboBox::ShowDropList(bool show)

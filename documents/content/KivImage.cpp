@@ -188,6 +188,12 @@ CKivXImage* CKivImage::GetItem(int index) const
     return index >= 0 && index < kSlots ? m_images[index].get() : nullptr;
 }
 
+void CKivImage::SwapItems(int a, int b)
+{
+    if (GetItem(a) && GetItem(b))
+        std::swap(m_images[a], m_images[b]);
+}
+
 namespace {
 bool PictureLoaded(const CKivXImage& picture) { return picture.IsLoaded() != 0; }
 } // namespace

@@ -80,6 +80,8 @@ public:
     bool SetCurrentIndex(int index);
     int GetCurrentIndex() const { return m_nCurrent; }
     CKivXImage* GetItem(int index) const;
+    // Pictures a and b change places; nothing when either is outside 0-99.
+    void SwapItems(int a, int b);
     int CountLoaded() const;
     // The lowest loaded slot; 0 when none is.
     int FirstLoadedIndex() const;

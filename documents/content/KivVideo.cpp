@@ -143,6 +143,12 @@ CKivXVideo* CKivVideo::GetClip(int index) const
     return static_cast<unsigned>(index) < static_cast<unsigned>(kSlots) ? m_clips[index].get() : nullptr;
 }
 
+void CKivVideo::SwapClips(int a, int b)
+{
+    if (GetClip(a) && GetClip(b))
+        std::swap(m_clips[a], m_clips[b]);
+}
+
 int CKivVideo::CountLoaded() const
 {
     return CountUsedSlots(m_clips, ClipInUse);

@@ -71,6 +71,8 @@ public:
     bool SetCurrentClip(int index);
     int GetCurrentClip() const { return m_nCurrentClip; }
     CKivXVideo* GetClip(int index) const;
+    // Clips a and b change places; nothing when either is outside 0-9.
+    void SwapClips(int a, int b);
     int CountLoaded() const;
     // The first clip in use; 0 when none is.
     int FirstLoadedIndex() const;

@@ -382,7 +382,7 @@ bool CKivEditTemplate::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-LRESULT CKivEditTemplate::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+LRESULT CKivEditTemplate::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_KIV_RICHEDIT_CHAR:
@@ -391,9 +391,20 @@ LRESULT CKivEditTemplate::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     case WM_KIV_TEXT_FORMAT_CHANGED:
         OnTextFormatChanged(reinterpret_cast<const int*>(wParam));
         return 1;
+    case WM_KIV_ZONE_CONTENT_CHANGED:
+        OnZoneContentChanged(wParam, lParam);
+        return 1;
+    case WM_KIV_ZONE_TYPE_CHANGED:
+        OnZoneTypeChanged(reinterpret_cast<const int*>(wParam));
+        return 1;
+    case WM_KIV_BACKGROUND_CHANGED:
+        OnBackgroundChanged();
+        return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) == IdPreview)
             OnPreview();
+        else if (LOWORD(wParam) == IdEditBackground)
+            ChooseBackgroundImage();
         return 0;
     default:
         return 0;
@@ -413,6 +424,71 @@ void CKivEditTemplate::OnPreview()
     m_pPreview->m_pContent = m_pContent.get();
     m_pPreview->DoModal();
     m_pPreview.reset();
+}
+
+// ---- Zone changes and background ----
+
+void CKivEditTemplate::OnZoneContentChanged(WPARAM index, LPARAM showOnly)
+{
+    CKivElement* element = Zone(m_nSelectedZone);
+    if (!m_pContent || !element)
+        return;
+    if (showOnly != 1) {
+        m_bModified = true;
+        if (index == 1)
+            return;
+    }
+    auto& picture = m_zonePictures[m_nSelectedZone];
+    if (!picture)
+        picture = std::make_unique<CKivSkinImage>();
+    LoadZonePicture(element, *picture, showOnly == 1 ? static_cast<int>(index) : -1);
+    update(m_rcCanvas.ToQRect());
+}
+
+void CKivEditTemplate::OnZoneTypeChanged(const int* type)
+{
+    if (!m_pContent || !type)
+        return;
+    m_pZonePage->ChangeZoneType(m_nSelectedZone, *type);
+    CKivElement* element = Zone(m_nSelectedZone);
+    if (!element)
+        return;
+    m_bModified = true;
+    if (*type == KIV_ELEMENT_IMAGE) {
+        if (dynamic_cast<CKivImage*>(element))
+            m_pZonePage->UpdateZoneActiveFlags();
+    } else if (*type == KIV_ELEMENT_VIDEO || *type == KIV_ELEMENT_INPUTSOURCE) {
+        m_pZonePage->ClearZoneActiveFlags();
+        element->m_bVideoAllowed = 1;
+    }
+    OnZoneContentChanged(0, 0);
+    m_pFilePanel->SetElement(element, m_nDisplayHeight > m_nDisplayWidth);
+}
+
+void CKivEditTemplate::SetPageBackground(const QString& path)
+{
+    m_strBackgroundPath = path;
+    m_localBackground.LoadImageW(path);
+    if (m_pContent)
+        m_pContent->GetLocalPage().SetBackgroundImage(path, true);
+    update(m_rcCanvas.ToQRect());
+}
+
+void CKivEditTemplate::OnBackgroundChanged()
+{
+    m_bModified = true;
+    SetPageBackground(m_pBgPanel->GetImagePath());
+}
+
+void CKivEditTemplate::ChooseBackgroundImage()
+{
+    const QString path = KivRunBackgroundDialog(this, m_nDisplayHeight > m_nDisplayWidth);
+    if (!path.isEmpty() && KivAcceptBackgroundFile(this, path)) {
+        m_bModified = true;
+        m_pBgPanel->SetImagePath(path);
+        SetPageBackground(path);
+    }
+    update();
 }
 
 // ---- Selection and panels ----

@@ -80,6 +80,8 @@ public:
     void OnPreview();
     // The preview while it runs; null otherwise.
     CPreviewDlg* GetPreview() const { return m_pPreview.get(); }
+    // The Edit Background command: a file dialog for the page background.
+    void ChooseBackgroundImage();
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -105,6 +107,10 @@ private:
     void UpdateZone(int zone);
     void OnZoneTextChanged();
     void OnTextFormatChanged(const int* code);
+    void OnZoneContentChanged(WPARAM index, LPARAM showOnly);
+    void OnZoneTypeChanged(const int* type);
+    void OnBackgroundChanged();
+    void SetPageBackground(const QString& path);
     float EditorZoom() const;
     void DrawZones(QPainter& dc);
     void DrawBadge(QPainter& dc, const RECT& r);

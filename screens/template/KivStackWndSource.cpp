@@ -4,6 +4,7 @@
 #include <QPainter>
 #include "app/KivAppState.h"
 #include "app/KivLanguage.h"
+#include "controls/KivInputSource.h"
 #include "controls/KivMessageBox.h"
 #include "documents/content/KivElement.h"
 #include "guilib/KivCheckBox.h"
@@ -14,45 +15,16 @@ namespace {
 
 constexpr COLORREF kBackground = RGB(240, 240, 240);
 
-struct Source {
-    int id;
-    int textId;
-    int suffixId; // 0: no suffix in brackets
-};
-
-// In the order SourceIdFromName compares them.
-constexpr Source kSources[] = {
-    {1, 4267, 0}, {2, 4045, 0}, {18, 4044, 4376}, {3, 4047, 0}, {7, 4049, 4377},
-    {11, 4050, 0}, {17, 4051, 0}, {4, 4046, 0}, {14, 4048, 0},
-};
-
-QString SourceName(const Source& source)
-{
-    QString name = GetLangString(source.textId);
-    if (source.suffixId)
-        name += " (" + GetLangString(source.suffixId) + ")";
-    return name;
-}
-
-const Source* FindSource(int id)
-{
-    for (const Source& source : kSources) {
-        if (source.id == id)
-            return &source;
-    }
-    return nullptr;
-}
-
 // The inputs offered at a Location, in button order.
 std::vector<int> OfferedSources(int location)
 {
     switch (location) {
     case 0:
-        return {18, 7, 11, 17, 2};
+        return {KIV_SOURCE_TV, 7, 11, 17, 2};
     case 1:
-        return {18, 7, 11, 2, 3};
+        return {KIV_SOURCE_TV, 7, 11, 2, 3};
     default:
-        return {18, 11, 3, 4, 1, 7, 17, 2, 14};
+        return {KIV_SOURCE_TV, 11, 3, 4, 1, 7, 17, 2, 14};
     }
 }
 
@@ -67,7 +39,7 @@ void CKivStackWndSource::Create(QWidget* parent, DWORD style, const RECT& rect, 
     BuildList();
     m_pLabel = std::make_unique<CKivLabelPainter>(132, QPoint(0, 0), QPoint(7, 0), 100, 20);
     CreateButtons();
-    m_nSourceId = kTv;
+    m_nSourceId = KIV_SOURCE_TV;
     resizeEvent(nullptr);
 }
 
@@ -76,7 +48,7 @@ void CKivStackWndSource::BuildList()
     const std::vector<int> offered = OfferedSources(KivApp().m_nLocation);
     m_nCount = static_cast<int>(offered.size());
     for (int i = 0; i < m_nCount; ++i)
-        m_strNames[i] = SourceName(*FindSource(offered[i]));
+        m_strNames[i] = KivInputSourceName(*KivFindInputSource(offered[i]));
 }
 
 void CKivStackWndSource::CreateButtons()
@@ -136,11 +108,7 @@ void CKivStackWndSource::CheckOnly(int index)
 
 int CKivStackWndSource::SourceIdFromName(const QString& text)
 {
-    for (const Source& source : kSources) {
-        if (SourceName(source) == text)
-            return source.id;
-    }
-    return kTv;
+    return KivInputSourceIdFromName(text);
 }
 
 int CKivStackWndSource::FindButtonIndex(const QString& text) const
@@ -154,8 +122,8 @@ int CKivStackWndSource::FindButtonIndex(const QString& text) const
 
 int CKivStackWndSource::ButtonIndexForSource(int sourceId) const
 {
-    const Source* source = FindSource(sourceId);
-    return source ? FindButtonIndex(SourceName(*source)) : -1;
+    const KivInputSource* source = KivFindInputSource(sourceId);
+    return source ? FindButtonIndex(KivInputSourceName(*source)) : -1;
 }
 
 void CKivStackWndSource::LoadFromElement(const CKivInSrc* element)
@@ -177,7 +145,7 @@ void CKivStackWndSource::LoadFromElement(const CKivInSrc* element)
 
 void CKivStackWndSource::ResetToTv()
 {
-    m_nSourceId = kTv;
+    m_nSourceId = KIV_SOURCE_TV;
     CKivMessageBox box(this);
     box.SetMessage(GetLangString(4326), QString(), 0);
     box.DoModal();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <QPointer>
 #include <QWidget>
+#include "controls/KivInputSource.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivCheckBox;
@@ -17,7 +18,6 @@ class CKivStackWndSource : public QWidget, public CKivMessageTarget {
 public:
     static constexpr int kMaxButtons = 9;
     static constexpr int kFirstButtonId = 9800;
-    static constexpr int kTv = 18;
 
     CKivStackWndSource();
     ~CKivStackWndSource() override;
@@ -39,7 +39,7 @@ public:
     CKivCheckBox* Button(int index) const { return index < m_nCount ? m_buttons[index] : nullptr; }
     int ButtonCount() const { return m_nCount; }
 
-    int m_nSourceId = kTv;
+    int m_nSourceId = KIV_SOURCE_TV;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

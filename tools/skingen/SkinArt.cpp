@@ -1022,8 +1022,9 @@ void Tab(QPainter& p, const QRect& r, int state)
         {QColor(224, 229, 235), QColor(213, 219, 226), QColor(196, 203, 212)},
         {QColor(244, 248, 252), QColor(230, 238, 247), QColor(150, 182, 222)},
         {QColor(255, 255, 255), QColor(255, 255, 255), QColor(196, 203, 212)},
+        {QColor(236, 238, 241), QColor(232, 234, 237), QColor(214, 218, 224)},
     };
-    const Look& look = looks[std::clamp(state, 0, 2)];
+    const Look& look = looks[std::clamp(state, 0, 3)];
     const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, 0);
     const double radius = 6;
     QPainterPath shape;

@@ -94,7 +94,7 @@ void HdmiIcon(QPainter& p, const QRect& r, int state);
 void DisplayPortIcon(QPainter& p, const QRect& r, int state);
 void TvIcon(QPainter& p, const QRect& r, int state);
 
-// Tab strips: a tab (0 normal, 1 hover, 2 selected), its delete button (0
+// Tab strips: a tab (0 normal, 1 hover, 2 selected, 3 disabled), its delete button (0
 // normal, 1 over, 2 pressed), the add-tab sign and the line under the strip.
 void Tab(QPainter& p, const QRect& r, int state);
 void DeleteButton(QPainter& p, const QRect& r, int state);

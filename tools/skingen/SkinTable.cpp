@@ -337,6 +337,11 @@ std::vector<SkinRow> MakeTable()
         Whole(1908, 32, 33, AddTab, 0),
         Whole(1909, 32, 33, AddTab, 1),
         Whole(1917, 1020, 33, TabStripOverlay),
+        // Type buttons of the zone file panel, 106 x 38: normal, selected, over, disabled.
+        Whole(336, 106, 38, Tab, 0),
+        Whole(337, 106, 38, Tab, 2),
+        Whole(7022, 106, 38, Tab, 1),
+        Whole(7013, 106, 38, Tab, 3),
     };
 }
 

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include "CanvasTestSupport.h"
 #include "ControlsTestSupport.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
@@ -21,28 +22,6 @@
 #include "screens/template/KivEditText.h"
 
 namespace {
-
-template <class T> std::unique_ptr<CKivElement> Element(int type, RECT r)
-{
-    auto element = std::make_unique<T>();
-    element->SetType(type);
-    element->SetRect(r);
-    return element;
-}
-
-std::unique_ptr<CKivContent> MakeContent(int width, int height, std::vector<std::unique_ptr<CKivElement>> elements)
-{
-    auto content = std::make_unique<CKivContent>();
-    content->m_nDisplayWidth = width;
-    content->m_nDisplayHeight = height;
-    for (auto& element : elements)
-        content->GetLocalPage().AddReadElement(std::move(element));
-    content->GetLocalPage().BuildZones();
-    for (std::size_t i = 0; i < content->GetLocalPage().GetZoneCount(); ++i)
-        content->GetLocalPage().GetZone(i)->m_bIsMutable = 1;
-    content->GetGlobalPage().m_bgColor = {10, 200, 30};
-    return content;
-}
 
 class EditTemplateTest : public ::testing::Test {
 protected:
