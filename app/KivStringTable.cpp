@@ -246,7 +246,7 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4374, u"There is no content in the following daily schedule(s).\nAdd content to the playlist."},
     {4375, u" The zone shows the chosen input of the display instead of a file."},
     {4376, u"Tuner"},
-    {4377, u"Recommended"},
+    {4377, u"Preferred"},
 };
 
 } // namespace

@@ -42,9 +42,11 @@ CKivEditFile::CKivEditFile(QWidget* parent)
     setMouseTracking(true);
     m_pLabelPainter->SetTextColor(RGB(68, 80, 88), RGB(172, 168, 153));
 
-    m_imagePanel.Create(this, {}, kChildStyle, ID_IMAGE_PANEL);
-    m_videoPanel.Create(this, {}, kChildStyle, ID_VIDEO_PANEL);
-    m_sourcePanel.Create(this, kChildStyle, {}, ID_SOURCE_PANEL);
+    // Made at their place in the canvas's 330-pixel panel, so that they lay out their children at once.
+    const RECT listRect = {1, 88, 329, 508};
+    m_imagePanel.Create(this, listRect, kChildStyle, ID_IMAGE_PANEL);
+    m_videoPanel.Create(this, listRect, kChildStyle, ID_VIDEO_PANEL);
+    m_sourcePanel.Create(this, kChildStyle, listRect, ID_SOURCE_PANEL);
     m_imagePanel.m_pOwner = this;
     m_videoPanel.m_pOwner = this;
     m_sourcePanel.SetOwner(this);

@@ -1,7 +1,10 @@
 // Draws the full-screen preview on a 960 x 540 screen into PNGs to look at:
 // a landscape content with a clip playing, pictures, text and an input
 // source; the same with a clip that cannot play; a portrait content with
-// pictures, an empty picture zone and text.
+// pictures, an empty picture zone and text. Then the canvas's zone file
+// panel for a picture zone (one that may take the video and one that may
+// not), a video zone with a clip and an input-source zone under each
+// Location, and the background panel with and without a picture.
 // Writes into the folder given as the first argument, else KIV_SHEET_DIR.
 #include <cstdio>
 #include <functional>
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +22,9 @@
 #include "guilib/KivFont.h"
 #include "platform/KivMessageTarget.h"
 #include "screens/preview/KivPreviewDlg.h"
+#include "screens/template/KivEditBgImage.h"
+#include "screens/template/KivEditFile.h"
+#include "screens/template/KivEditTemplate.h"
 
 namespace {
 
@@ -123,6 +130,78 @@ bool PreviewPages(const QDir& out)
            && ok;
 }
 
+void Click(QWidget* w, QPoint p)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+bool Shot(QWidget& w, const QDir& out, const QString& name) { return w.grab().save(out.filePath(name)); }
+
+bool PanelPages(const QDir& out, CKivAppState& state)
+{
+    QTemporaryDir dir;
+    const QStringList pictures = {Picture(dir, "a.jpg", 200, 800, 450), Picture(dir, "b.jpg", 20, 800, 450),
+                                  Picture(dir, "c.jpg", 100, 800, 450)};
+    const QString clip = dir.filePath("clip.mp4");
+    KivTestClips::Ffmpeg(KivTestClips::Colour("0x2060C0", "320x180", 1.0) +
+                         QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
+    // A 16:9 picture zone that may take the page's video, one that may not, and a line of text.
+    auto content = Builder(1920, 1080)
+                       .Backgrounds(QString(), Picture(dir, "bg.jpg", 210, 1920, 1080))
+                       .Color(QColor(236, 240, 246))
+                       .Pictures({80, 80, 1040, 620}, pictures)
+                       .Pictures({1120, 80, 1840, 620}, {pictures.last()})
+                       .Text({80, 700, 1840, 1000}, kMarkup)
+                       .Build();
+    CKivPage& page = content->GetLocalPage();
+    for (std::size_t i = 0; i < page.GetZoneCount(); ++i)
+        page.GetZone(i)->m_bIsMutable = 1;
+    page.GetZone(0)->m_bVideoAllowed = 1;
+
+    QWidget frame;
+    frame.resize(1024, 560);
+    auto* canvas = new CKivEditTemplate(&frame);
+    canvas->setGeometry(0, 0, 1024, 560);
+    frame.show();
+    canvas->SetTemplate(std::move(content));
+    CKivEditFile& panel = *canvas->GetFilePanel();
+    const auto select = [canvas](int zone) { Click(canvas, canvas->GetZoneRects().at(zone).ToQRect().center()); };
+    const auto chooseType = [&panel](int type) { Click(&panel.TypeButton(type), {10, 10}); };
+
+    bool ok = Shot(frame, out, "file_panel_picture.png");
+    select(1);
+    ok = Shot(frame, out, "file_panel_picture_no_video.png") && ok;
+    select(0);
+    chooseType(KIV_ELEMENT_VIDEO);
+    panel.VideoPanel().OnDropFiles({clip});
+    ok = Shot(frame, out, "file_panel_video.png") && ok;
+    chooseType(KIV_ELEMENT_INPUTSOURCE);
+    for (int location = 0; location < 3; ++location) {
+        state.m_nLocation = location;
+        select(1);
+        select(0);
+        ok = Shot(frame, out, QStringLiteral("file_panel_input_location%1.png").arg(location)) && ok;
+    }
+
+    QWidget host;
+    host.resize(700, 560);
+    host.setPalette(QColor(252, 252, 252));
+    host.setAutoFillBackground(true);
+    CKivEditBgImage empty(&host);
+    empty.setGeometry(10, 17, 330, 517);
+    CKivEditBgImage filled(&host);
+    filled.setGeometry(360, 17, 330, 517);
+    filled.SetBackground(pictures[0], false);
+    host.show();
+    return Shot(host, out, "background_panel.png") && ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,9 +212,15 @@ int main(int argc, char** argv)
     CKivFont::InstallFontSubstitutions();
     CKivAppState state;
     CKivAppStateInstall install(state);
+    const QString face = QStringLiteral("Malgun Gothic");
+    CKivFont::GetKivFont(state.m_font12, 12, face, 400, CKivFont::ClearTypeNaturalQuality);
+    CKivFont::GetKivFont(state.m_font12Bold, 12, face, 700, CKivFont::ClearTypeNaturalQuality);
+    CKivFont::GetKivFont(state.m_font14, 14, face, 400, CKivFont::ClearTypeNaturalQuality);
+    CKivFont::GetKivFont(state.m_font20Bold, 20, face, 700, CKivFont::ClearTypeNaturalQuality);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
     QDir().mkpath(out.path());
-    const bool ok = PreviewPages(out);
+    const bool previews = PreviewPages(out);
+    const bool ok = PanelPages(out, state) && previews;
     if (!ok)
         std::fprintf(stderr, "preview_sheet: cannot write into %s\n", qPrintable(out.path()));
     return ok ? 0 : 1;
