@@ -33,10 +33,11 @@ protected:
     void TearDown() override { KivSetFileDialogHook({}); }
 
     // Two 16:9 picture zones that may take the page's video, on a landscape or portrait page.
-    void SetTwoPictureZones(bool portrait = false)
+    void SetTwoPictureZones(bool portrait = false, const QString& picture = QString())
     {
         std::vector<std::unique_ptr<CKivElement>> zones;
         zones.push_back(Element<CKivXImage>(KIV_ELEMENT_IMAGE, {0, 0, 960, 540}));
+        zones.back()->SetFile(picture, 0, false);
         zones.push_back(Element<CKivXImage>(KIV_ELEMENT_IMAGE, {960, 540, 1920, 1080}));
         auto content = portrait ? MakeContent(1080, 1920, std::move(zones)) : MakeContent(1920, 1080, std::move(zones));
         for (std::size_t i = 0; i < 2; ++i)
@@ -102,6 +103,14 @@ TEST_F(ZoneChangesTest, APageHoldsOneVideoZone)
     EXPECT_NE(dynamic_cast<CKivInSrc*>(Zone(0)), nullptr);
     EXPECT_EQ(Zone(1)->m_bVideoAllowed, 0);
     EXPECT_EQ(Zone(0)->m_bVideoAllowed, 1);
+}
+
+TEST_F(ZoneChangesTest, TheFirstZoneShowsItsPictureInThePanelAtOnce)
+{
+    SetTwoPictureZones(false, MakePicture(dir, "a.png", 160, 90));
+    const RECT& shown = Panel().ImagePanel().Tile().m_rcPicture;
+    EXPECT_GT(shown.Width(), 300);
+    EXPECT_GT(shown.Height(), 150);
 }
 
 TEST_F(ZoneChangesTest, ATypeRoundTripKeepsThePicturesAndTheClips)
