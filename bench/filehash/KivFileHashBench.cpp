@@ -7,8 +7,8 @@
 // times. The goal ratio compares the fastest run of each; the median of the
 // pairs' ratios is printed beside it as a check.
 //
-// With the SHA instructions on this processor, the program then runs itself
-// again for each vector engine of ours, with OpenSSL's use of the SHA (and,
+// The program then runs itself again for each vector engine of ours below
+// the one this processor starts with, with OpenSSL's use of the SHA (and,
 // for SSSE3, of the AVX) instructions masked through OPENSSL_ia32cap, so each
 // ratio compares the two on the code paths of a processor without them.
 //
@@ -198,11 +198,12 @@ int main(int argc, char** argv)
         return 1;
 
     bool masked = true;
-    if (engineName.empty() && Sha1ActiveEngine() == Sha1Engine::ShaExtensions) {
+    if (engineName.empty()) {
         // CPUID(7).EBX bit 29 is SHA, bit 5 AVX2; CPUID(1).ECX bit 28 is AVX.
-        if (Sha1EngineSupported(Sha1Engine::Avx2))
+        const Sha1Engine active = Sha1ActiveEngine();
+        if (active == Sha1Engine::ShaExtensions && Sha1EngineSupported(Sha1Engine::Avx2))
             masked = RunMasked(argv[0], path, pairs, Sha1Engine::Avx2, ":~0x20000000") && masked;
-        if (Sha1EngineSupported(Sha1Engine::Ssse3))
+        if (active != Sha1Engine::Ssse3 && Sha1EngineSupported(Sha1Engine::Ssse3))
             masked = RunMasked(argv[0], path, pairs, Sha1Engine::Ssse3, "~0x1000000000000000:~0x20000020") && masked;
     }
     return masked ? 0 : 1;
