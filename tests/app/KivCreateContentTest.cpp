@@ -1,24 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include "ControlsTestSupport.h"
+#include "KivTestClips.h"
 #include "KivTestEnv.h"
 #include "app/KivMainWnd.h"
 #include "app/KivStudioApp.h"
 #include "controls/KivDropDownListBox.h"
 #include "controls/KivMessageBox.h"
 #include "documents/content/KivContent.h"
+#include "documents/content/KivContentExportState.h"
+#include "documents/content/KivFileItem.h"
+#include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
+#include "documents/content/KivVideo.h"
 #include "documents/richtext/KivRichEditCtrl.h"
 #include "platform/KivShellFolders.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
+#include "screens/preview/KivPreviewDlg.h"
+#include "screens/template/KivContentListWnd.h"
+#include "screens/template/KivEditFile.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivEditText.h"
+#include "screens/template/KivStackWndImage.h"
+#include "screens/template/KivStackWndVideo.h"
 #include "screens/template/KivSelectTemplate.h"
 #include "screens/template/KivTemplate.h"
 #include "screens/template/KivThumbnailList.h"
@@ -88,15 +105,26 @@ protected:
         ASSERT_FALSE(Step().IsGalleryMode());
         ASSERT_NE(Canvas().GetContent(), nullptr);
     }
-    // The first zone of this type.
-    int ZoneOfType(int type)
+    // The first zone whose element matches.
+    int FindZone(const std::function<bool(const CKivElement&)>& match)
     {
         const CKivPage& page = Canvas().GetContent()->GetLocalPage();
         for (std::size_t i = 0; i < page.GetZoneCount(); ++i) {
-            if (page.GetZone(i) && page.GetZone(i)->GetType() == type)
+            if (page.GetZone(i) && match(*page.GetZone(i)))
                 return static_cast<int>(i);
         }
         return -1;
+    }
+    int ZoneOfType(int type)
+    {
+        return FindZone([type](const CKivElement& zone) { return zone.GetType() == type; });
+    }
+    // The first picture zone with or without the 16:9 shape.
+    int PictureZone(bool wide)
+    {
+        return FindZone([wide](const CKivElement& zone) {
+            return zone.GetType() == KIV_ELEMENT_IMAGE && (zone.Is16x9() != 0) == wide;
+        });
     }
     void ClickZone(int zone) { Click(&Canvas(), Canvas().GetZoneRects().at(zone).ToQRect().center()); }
     // Clicks into the open editor of a text zone, replaces its text by line and makes it bold.
@@ -131,6 +159,41 @@ protected:
         Click(Control(Step().GetGalleryPane(), CKivSelectTemplate::IDC_MY_TEMPLATES));
         ASSERT_FALSE(Step().IsGalleryMode());
     }
+    // The add tile at the end of a list panel's strip, with files chosen in its dialog.
+    void AddThroughStrip(CKivContentListContainer* strip, const QStringList& files)
+    {
+        ASSERT_NE(strip, nullptr);
+        dialogAnswer = files;
+        CKivContentListWnd* list = strip->List();
+        MousePress(list, CKivContentListWnd::PictureRect(list->m_nCount).ToQRect().center() - QPoint(list->ScrollX(), 0));
+        RunPosted();
+    }
+    // Preview until shown() holds for the open preview (or 20 s pass), then Esc.
+    bool PreviewUntil(const std::function<bool(CPreviewDlg&)>& shown)
+    {
+        bool seen = false;
+        bool opened = false;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = dynamic_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            opened = true;
+            seen = shown(*preview);
+            if (seen || elapsed.elapsed() > 20000) {
+                poll.stop();
+                QTest::keyClick(preview, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        Click(Control(&Canvas(), CKivEditTemplate::IdPreview));
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Esc closes the preview";
+        return seen;
+    }
     static bool AllBold(const QTextDocument& document)
     {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -143,6 +206,7 @@ protected:
     }
 
     CKivStudioApp app;
+    QTemporaryDir media;
     QStringList asked;
     QStringList dialogAnswer;
     std::vector<KivFileDialogRequest> dialogs;
@@ -183,6 +247,133 @@ TEST_F(CreateContentTest, TextTypedAndMadeBoldIsThereAfterSaveAsAndReopening)
     EXPECT_EQ(editor->document()->toPlainText(), line);
     EXPECT_TRUE(AllBold(*editor->document()));
     EXPECT_FALSE(Canvas().m_bModified) << "opening and selecting change nothing";
+
+    Click(Control(&Step(), CKivTemplate::IDC_HOME));
+    EXPECT_TRUE(Frame().IsHome());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(" | ")).toStdString();
+}
+
+namespace {
+
+QString MakePicture(const QTemporaryDir& dir, const QString& name, QColor colour)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+bool Near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+struct NoCancel : CKivContentExportState {
+    bool IsCancelled() const override { return false; }
+    void SetProgress(double) override {}
+};
+
+QString FileNameOf(const QString& path) { return path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1); }
+
+} // namespace
+
+TEST_F(CreateContentTest, AVideoZonePicturesAndBoldTextArePreviewedAndSaved)
+{
+    const QColor clipColour(200, 30, 160);
+    const QString clip = media.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(KivTestClips::Ffmpeg(KivTestClips::Colour(QStringLiteral("0xC81EA0"), QStringLiteral("320x180"), 3.0, 25) +
+                                     QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", clip}));
+    const QStringList pictures = {MakePicture(media, QStringLiteral("first.png"), QColor(240, 120, 0)),
+                                  MakePicture(media, QStringLiteral("second.png"), QColor(0, 160, 90))};
+    const QString path = KivTestEnv::Home() + QStringLiteral("/Media.lfd");
+    OpenFromGallery(QStringLiteral("general_01.lfd"));
+    const int wide = PictureZone(true);
+    const int narrow = PictureZone(false);
+    const int text = ZoneOfType(KIV_ELEMENT_TEXT);
+    ASSERT_TRUE(wide >= 0 && narrow >= 0 && text >= 0);
+    const QString sample = Canvas().GetContent()->GetLocalPage().GetZone(static_cast<std::size_t>(narrow))->GetFilePath();
+    const QString background = Canvas().GetContent()->GetLocalPage().GetBackgroundImage();
+    CKivEditFile& files = *Canvas().GetFilePanel();
+
+    // The 16:9 zone becomes a video zone with the clip.
+    ClickZone(wide);
+    ASSERT_TRUE(files.isVisible());
+    Click(Control(&files, CKivEditFile::ID_VIDEOS));
+    ASSERT_EQ(Canvas().GetContent()->GetLocalPage().GetZone(static_cast<std::size_t>(wide))->GetType(), KIV_ELEMENT_VIDEO);
+    auto* videos = dynamic_cast<CKivStackWndVideo*>(KivFindControl(&files, CKivEditFile::ID_VIDEO_PANEL));
+    ASSERT_NE(videos, nullptr);
+    AddThroughStrip(videos->Strip(), {clip});
+    EXPECT_EQ(videos->SlotPath(0), clip);
+
+    // Two pictures after the sample of the other picture zone.
+    ClickZone(narrow);
+    auto* images = dynamic_cast<CKivStackWndImage*>(KivFindControl(&files, CKivEditFile::ID_IMAGE_PANEL));
+    ASSERT_NE(images, nullptr);
+    AddThroughStrip(images->Strip(), pictures);
+    EXPECT_EQ(images->SlotPath(1), pictures[0]);
+    EXPECT_EQ(images->SlotPath(2), pictures[1]);
+
+    const QString line = QStringLiteral("Now showing");
+    TypeBoldLine(text, line);
+
+    // A frame of the clip reaches the video rectangle of the preview.
+    const bool frameShown = PreviewUntil([&](CPreviewDlg& preview) {
+        if (preview.GetVideoZone() != wide || !preview.IsVideoStarted())
+            return false;
+        const QPoint centre = preview.GetFittedVideoRect(wide).ToQRect().center();
+        return Near(preview.grab().toImage().pixelColor(centre), clipColour);
+    });
+    EXPECT_TRUE(frameShown);
+    EXPECT_TRUE(Canvas().IsTextEditing()) << "the editor stays open";
+
+    SaveAs(path);
+    EXPECT_FALSE(Canvas().m_bModified);
+
+    CKivContent saved;
+    ASSERT_GE(saved.Load(path, false), 0);
+    const CKivPage& page = saved.GetLocalPage();
+    auto* video = dynamic_cast<CKivVideo*>(page.GetZone(static_cast<std::size_t>(wide)));
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(video->CountLoaded(), 1);
+    EXPECT_EQ(FileNameOf(video->GetClip(0)->GetFilePath()), QStringLiteral("clip.mp4"));
+    auto* image = dynamic_cast<CKivImage*>(page.GetZone(static_cast<std::size_t>(narrow)));
+    ASSERT_NE(image, nullptr);
+    QStringList names;
+    for (int i = 0; i < CKivImage::kSlots; ++i) {
+        if (image->GetItem(i) && !image->GetItem(i)->GetFilePath().isEmpty())
+            names << FileNameOf(image->GetItem(i)->GetFilePath());
+    }
+    EXPECT_EQ(names, (QStringList{FileNameOf(sample), QStringLiteral("first.png"), QStringLiteral("second.png")}));
+    const auto* saidText = dynamic_cast<const CKivText*>(page.GetZone(static_cast<std::size_t>(text)));
+    ASSERT_NE(saidText, nullptr);
+    EXPECT_TRUE(saidText->GetMarkup().contains(QStringLiteral("<b>") + line)) << saidText->GetMarkup().toStdString();
+
+    // Every file item names a file that is there, with its size and hash.
+    // The local save lists the media by file name in walk order (no size or hash); an export
+    // copies them beside its .lfd and lists each with the size and hash of its copy.
+    QStringList itemNames;
+    for (const auto& item : saved.GetFileItems())
+        itemNames << item->GetFilePath();
+    EXPECT_EQ(itemNames, (QStringList{QStringLiteral("clip.mp4"), FileNameOf(sample), QStringLiteral("first.png"),
+                                      QStringLiteral("second.png"), FileNameOf(background)}));
+    const QString exported = media.filePath(QStringLiteral("export/Media.lfd"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(exported).path()));
+    NoCancel export_;
+    ASSERT_EQ(saved.Export(exported, export_), 0);
+    ASSERT_GE(saved.GetFileItems().size(), 5u);
+    for (const auto& item : saved.GetFileItems()) {
+        const QString copy = QFileInfo(exported).path() + QLatin1Char('/') + item->GetFilePath();
+        SCOPED_TRACE(copy.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(item->m_nFileSize, QFileInfo(copy).size());
+        CKivFileItem fresh;
+        fresh.SetFilePath(copy);
+        fresh.ComputeHash();
+        EXPECT_FALSE(item->m_strFileHashValue.isEmpty());
+        EXPECT_EQ(item->m_strFileHashValue, fresh.m_strFileHashValue);
+    }
+    EXPECT_FALSE(QImage(path + QStringLiteral(".png")).isNull()) << "the preview picture beside the file";
 
     Click(Control(&Step(), CKivTemplate::IDC_HOME));
     EXPECT_TRUE(Frame().IsHome());
