@@ -1,7 +1,6 @@
 #include "KivScheduleXml.h"
 
 #include <algorithm>
-#include <memory>
 #include "KivScheduleProgram.h"
 #include "documents/xml/KivValueExchange.h"
 #include "documents/xml/KivValueText.h"
@@ -572,13 +571,11 @@ void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& f
         return;
     CKivScheduleContent* content = m_pReading->MakeContent();
     ExchangeContent(*content, ModeRead, false);
-    auto made = std::make_unique<CKivXmlNode>(QString::fromLatin1(kPlaylistForm.name), false);
-    made->m_nKind = CKivXmlNode::KindElement;
-    made->m_bConsumed = true;
-    made->m_bSharesChildren = true;
-    made->SetAttribute(QStringLiteral("name"), QStringLiteral("default"));
-    made->SetAttribute(QStringLiteral("id"), QStringLiteral("default"));
-    if (CKivXmlNode* playlist = RegisterNode(std::move(made))) {
+    if (CKivXmlNode* playlist = NewNode(QString::fromLatin1(kPlaylistForm.name))) {
+        playlist->m_bConsumed = true;
+        playlist->m_bSharesChildren = true;
+        playlist->SetAttribute(QStringLiteral("name"), QStringLiteral("default"));
+        playlist->SetAttribute(QStringLiteral("id"), QStringLiteral("default"));
         // A content element that holds this block would close a loop.
         std::vector<int> enclosed;
         FindNodes(enclosed, frameSchedule.m_strName, content->m_nNodeId);

@@ -6,20 +6,22 @@ CKivXmlDoc::CKivXmlDoc() = default;
 
 CKivXmlDoc::~CKivXmlDoc() = default;
 
+CKivXmlNode* CKivXmlDoc::NewNode(const QString& name)
+{
+    CKivXmlNode* node = m_nodes.Make(name);
+    if (node)
+        node->m_nKind = CKivXmlNode::KindElement;
+    return node;
+}
+
 CKivXmlNode* CKivXmlDoc::RegisterNode(std::unique_ptr<CKivXmlNode> node)
 {
-    if (!node || node->m_nId <= 0)
-        return nullptr;
-    const auto [it, added] = m_nodes.emplace(node->m_nId, std::move(node));
-    return added ? it->second.get() : nullptr;
+    return m_nodes.Adopt(std::move(node));
 }
 
 CKivXmlNode* CKivXmlDoc::GetNode(int id) const
 {
-    if (id <= 0)
-        return nullptr;
-    const auto it = m_nodes.find(id);
-    return it == m_nodes.end() ? nullptr : it->second.get();
+    return id > 0 ? m_nodes.Find(id) : nullptr;
 }
 
 namespace {
@@ -103,14 +105,13 @@ int CKivXmlDoc::CloneNode(int templateId)
 
 CKivXmlNode* CKivXmlDoc::CloneSubtree(const CKivXmlNode& source)
 {
-    auto copy = std::make_unique<CKivXmlNode>(source.m_strName, false);
-    copy->m_strText = source.m_strText;
-    copy->m_nKind = source.m_nKind;
-    copy->m_nValueChild = source.m_nValueChild;
-    copy->m_attributes = source.m_attributes;
-    CKivXmlNode* node = RegisterNode(std::move(copy));
+    CKivXmlNode* node = m_nodes.Make(source.m_strName);
     if (!node)
         return nullptr;
+    node->m_strText = source.m_strText;
+    node->m_nKind = source.m_nKind;
+    node->m_nValueChild = source.m_nValueChild;
+    node->m_attributes = source.m_attributes;
     node->m_children.reserve(source.m_children.size());
     for (const CKivXmlNode* child : source.m_children) {
         CKivXmlNode* clone = CloneSubtree(*child);
@@ -132,6 +133,7 @@ bool CKivXmlDoc::DeleteNode(int id, bool isTemplate)
     if (!node || node->m_nParents > 0)
         return false;
     DeleteSubtree(*node, isTemplate, true);
+    m_nodes.DropWhenEmpty();
     return true;
 }
 
@@ -147,7 +149,7 @@ void CKivXmlDoc::DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDelete
         templates.RemoveName(node.m_strName, node.m_nId);
         templates.Erase(node.m_nId);
     } else {
-        m_nodes.erase(node.m_nId);
+        m_nodes.Release(node.m_nId);
     }
 }
 

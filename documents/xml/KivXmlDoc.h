@@ -8,11 +8,11 @@
 // only the read-only template registry and the atomic node-id counter.
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 #include <QHash>
 #include <QString>
 #include "KivXmlNode.h"
+#include "KivXmlNodeStore.h"
 #include "platform/KivTypes.h"
 
 class CKivDomDocument;
@@ -30,6 +30,8 @@ public:
     CKivXmlDoc& operator=(const CKivXmlDoc&) = delete;
 
     // ---- Tree ----
+    // A new element node of this document; null when no ids are left.
+    CKivXmlNode* NewNode(const QString& name);
     // Takes ownership and enters the node by its id; returns it, or null
     // (the node is then freed) when it is null or its id is taken.
     CKivXmlNode* RegisterNode(std::unique_ptr<CKivXmlNode> node);
@@ -47,8 +49,9 @@ public:
     int CloneNode(int templateId);
     // Destroys the tree whose root is id, from the template registry when
     // isTemplate. False for an inner node: its parent still refers to it.
+    // The memory of deleted nodes is freed once the document holds none.
     bool DeleteNode(int id, bool isTemplate);
-    std::size_t NodeCount() const { return m_nodes.size(); }
+    std::size_t NodeCount() const { return m_nodes.Count(); }
 
     // Readers: the first element of the name below the loaded file's root,
     // in document order, that no take has taken yet; it is marked taken.
@@ -97,12 +100,11 @@ private:
     void DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDeleteRoot);
     struct ImportCache;
     CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache);
-    HRESULT ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node, bool omitPath);
     HRESULT ValidateContent(const CKivDomDocument& dom, int& code);
     HRESULT ValidateSchedule(const CKivDomDocument& dom, int& code);
     void CollectWeekdays(const CKivDomDocument& dom);
 
-    std::unordered_map<int, std::unique_ptr<CKivXmlNode>> m_nodes;
+    CKivXmlNodeStore m_nodes;
     QHash<QString, TakeList> m_takeLists;
     int m_nTakeRootId = -1; // the root m_takeLists were made for
     bool m_bPrototypeMissing = false; // a writer's tree since the last write is incomplete

@@ -6,6 +6,7 @@
 
 #include "KivValueText.h"
 #include "KivXmlTemplates.h"
+#include "KivXmlWriter.h"
 #include "platform/KivXmlDom.h"
 
 namespace {
@@ -49,20 +50,6 @@ bool NameIs(const CKivDomNode& node, QStringView name)
     return node.NodeType() == KivDomNodeType::Element && EqualsIgnoringAsciiCase(node.NodeName(), name);
 }
 
-HRESULT AddXmlDeclaration(CKivDomDocument& out)
-{
-    return out.AppendProcessingInstruction(out.DocumentNode(), QStringLiteral("xml"),
-                                           QStringLiteral("version='1.0' encoding='utf-8'"))
-                   .IsNull()
-               ? E_OUTOFMEMORY
-               : S_OK;
-}
-
-bool IsDocumentNode(const CKivXmlNode& node)
-{
-    return node.m_nKind == CKivXmlNode::KindElement && node.m_strName == QLatin1String("#document");
-}
-
 } // namespace
 
 HRESULT GetXmlParseError(const CKivDomDocument& dom)
@@ -104,23 +91,9 @@ struct CKivXmlDoc::ImportCache {
     }
 };
 
-namespace {
-
-std::size_t CountDomNodes(const CKivDomNode& node)
-{
-    std::size_t count = 1;
-    for (CKivDomNode child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        count += CountDomNodes(child);
-    return count;
-}
-
-} // namespace
-
 HRESULT CKivXmlDoc::Import(const CKivDomDocument& dom, bool isTemplate, int& rootId)
 {
     ImportCache cache;
-    if (!isTemplate)
-        m_nodes.reserve(m_nodes.size() + CountDomNodes(dom.DocumentNode()));
     const CKivXmlNode* root = ImportDomNode(dom.DocumentNode(), isTemplate, cache);
     rootId = root ? root->m_nId : -1;
     return root ? S_OK : E_OUTOFMEMORY;
@@ -163,8 +136,8 @@ HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
 
 CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache)
 {
-    auto owned = std::make_unique<CKivXmlNode>(cache.Name(source), isTemplate);
-    CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::move(owned)) : RegisterNode(std::move(owned));
+    CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::make_unique<CKivXmlNode>(cache.Name(source), true))
+                                   : m_nodes.Make(cache.Name(source));
     if (!node)
         return nullptr;
     node->m_nKind = KindOf(source.NodeType());
@@ -199,53 +172,13 @@ CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplat
     return node;
 }
 
-HRESULT CKivXmlDoc::ExportDomNode(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlNode& node,
-                                  bool omitPath)
-{
-    switch (node.m_nKind) {
-    case CKivXmlNode::KindElement: {
-        if (omitPath && node.m_strName == QLatin1String("path"))
-            return S_OK;
-        // A document node adds its children to the output document itself.
-        CKivDomNode element = IsDocumentNode(node) ? parent : out.AppendElement(parent, node.m_strName);
-        if (element.IsNull())
-            return E_OUTOFMEMORY;
-        if (!IsDocumentNode(node)) {
-            for (const auto& [name, value] : node.m_attributes) {
-                const HRESULT hr = out.SetAttribute(element, name, value);
-                if (FAILED(hr))
-                    return hr;
-            }
-        }
-        for (const CKivXmlNode* child : node.m_children) {
-            const HRESULT hr = ExportDomNode(out, element, *child, omitPath);
-            if (FAILED(hr))
-                return hr;
-        }
-        return S_OK;
-    }
-    case CKivXmlNode::KindText:
-        return out.AppendTextNode(parent, node.m_strText).IsNull() ? E_OUTOFMEMORY : S_OK;
-    case CKivXmlNode::KindCData:
-        return out.AppendCDataSection(parent, node.m_strText).IsNull() ? E_OUTOFMEMORY : S_OK;
-    default:
-        return S_OK;
-    }
-}
-
 HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
 {
-    CKivDomDocument out;
-    HRESULT hr = m_bPrototypeMissing ? E_FAIL : AddXmlDeclaration(out);
+    HRESULT hr = m_bPrototypeMissing ? E_FAIL : S_OK;
     if (SUCCEEDED(hr)) {
         const CKivXmlNode* root = GetNode(rootId);
-        hr = root ? ExportDomNode(out, out.DocumentNode(), *root, omitPath) : E_INVALIDARG;
+        hr = root ? KivWriteXmlFile(path, *root, omitPath) : E_INVALIDARG;
     }
-    // Without a document element the file would hold only the declaration.
-    if (SUCCEEDED(hr) && !out.HasDocumentElement())
-        hr = E_INVALIDARG;
-    if (SUCCEEDED(hr))
-        hr = out.Save(path);
     m_bPrototypeMissing = false;
     DeleteNode(rootId, false);
     return hr;

@@ -29,23 +29,22 @@ CKivXmlNode::CKivXmlNode(const QString& name, bool isTemplate)
 
 void CKivXmlNode::SetAttribute(const QString& name, const QString& value)
 {
-    m_attributes[name] = value;
+    m_attributes.Set(name, value);
 }
 
 void CKivXmlNode::InsertAttribute(const QString& name, const QString& value)
 {
-    m_attributes.emplace(name, value);
+    m_attributes.insert({name, value});
 }
 
 bool CKivXmlNode::RemoveAttribute(const QString& name)
 {
-    return m_attributes.erase(name) > 0;
+    return m_attributes.erase(name);
 }
 
 const QString* CKivXmlNode::FindAttribute(const QString& name) const
 {
-    const auto it = m_attributes.find(name);
-    return it == m_attributes.end() ? nullptr : &it->second;
+    return m_attributes.Find(name);
 }
 
 CKivXmlNode* CKivXmlNode::ValueChild() const

@@ -1,11 +1,11 @@
 #pragma once
 // One node of the system's own XML tree. Nodes are addressed by ids from one
-// counter for the whole program; a CKivXmlDoc (or, for template nodes, the
-// template registry) owns them and maps ids to nodes.
+// counter for the whole program; a CKivXmlDoc's node store (or, for template
+// nodes, the template registry) owns them and maps ids to nodes.
 #include <cstdint>
-#include <map>
 #include <vector>
 #include <QString>
+#include "KivXmlAttributes.h"
 
 class CKivXmlNode {
 public:
@@ -43,7 +43,7 @@ public:
     QString m_strName;
     QString m_strText;
     int m_nValueChild = 0;
-    std::map<QString, QString> m_attributes; // ordered by UTF-16 code units
+    CKivXmlAttributes m_attributes; // ordered by UTF-16 code units
     std::vector<CKivXmlNode*> m_children;    // not owned
     int m_nKind = KindNotWritten;
     int m_nParents = 0; // how many children lists hold the node; 0 for a root

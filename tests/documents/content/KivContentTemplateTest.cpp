@@ -168,7 +168,8 @@ TEST_F(KivContentTemplateTest, PrototypesHoldTheirPropertiesInOrder)
         SCOPED_TRACE(prototype.t);
         const CKivXmlNode* node = Prototype(prototype.name, prototype.t);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->m_attributes, prototype.attributes);
+        const std::map<QString, QString> attributes(node->m_attributes.begin(), node->m_attributes.end());
+        EXPECT_EQ(attributes, prototype.attributes);
         EXPECT_EQ(Describe(*node), prototype.children);
     }
 

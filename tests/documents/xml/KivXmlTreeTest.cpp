@@ -255,6 +255,45 @@ TEST_F(KivXmlTreeTest, AnInnerNodeIsNotDeletedAndTheRootThenDeletesItOnce)
     EXPECT_EQ(doc.NodeCount(), 0u);
 }
 
+TEST(KivXmlNodeStore, DocumentsMakingNodesInTurnFindOnlyTheirOwn)
+{
+    // Interleaved ids, a node adopted out of order, and a store that is
+    // emptied and used again.
+    CKivXmlDoc first;
+    CKivXmlDoc second;
+    auto early = std::make_unique<CKivXmlNode>(QStringLiteral("early"), false);
+    std::vector<int> firstIds;
+    std::vector<int> secondIds;
+    for (int i = 0; i < 5; ++i) {
+        firstIds.push_back(first.NewNode(QStringLiteral("a"))->m_nId);
+        secondIds.push_back(second.NewNode(QStringLiteral("b"))->m_nId);
+        if (i > 0)
+            first.AppendChild(firstIds[0], firstIds[i]);
+    }
+    const int earlyId = early->m_nId;
+    ASSERT_NE(first.RegisterNode(std::move(early)), nullptr);
+    auto again = std::make_unique<CKivXmlNode>(QStringLiteral("again"), false);
+    again->m_nId = firstIds[2];
+    EXPECT_EQ(first.RegisterNode(std::move(again)), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(first.GetNode(firstIds[i])->m_strName, QStringLiteral("a"));
+        EXPECT_EQ(first.GetNode(secondIds[i]), nullptr);
+        EXPECT_EQ(second.GetNode(firstIds[i]), nullptr);
+    }
+    EXPECT_EQ(first.GetNode(earlyId)->m_strName, QStringLiteral("early"));
+    EXPECT_EQ(first.NodeCount(), 6u);
+
+    EXPECT_TRUE(first.DeleteNode(firstIds[0], false));
+    EXPECT_EQ(first.GetNode(firstIds[4]), nullptr);
+    EXPECT_EQ(first.NodeCount(), 1u);
+    EXPECT_TRUE(first.DeleteNode(earlyId, false));
+    EXPECT_EQ(first.NodeCount(), 0u);
+    const int later = first.NewNode(QStringLiteral("later"))->m_nId;
+    EXPECT_EQ(first.GetNode(later)->m_strName, QStringLiteral("later"));
+    EXPECT_EQ(first.GetNode(firstIds[1]), nullptr);
+    EXPECT_EQ(second.NodeCount(), 5u);
+}
+
 TEST_F(KivXmlTreeTest, NoIdsLeftFailsTheCloneAndTheLoadCleanly)
 {
     QTemporaryDir dir;

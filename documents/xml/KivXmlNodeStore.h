@@ -1,0 +1,47 @@
+#pragma once
+// The nodes of one document: made in large blocks and found by id. A
+// released node is no longer found, but its memory stays until the store
+// holds no node any more; then every block is dropped at once.
+#include <cstddef>
+#include <memory>
+#include <vector>
+#include <QString>
+
+class CKivXmlNode;
+
+class CKivXmlNodeStore {
+public:
+    CKivXmlNodeStore();
+    ~CKivXmlNodeStore();
+    CKivXmlNodeStore(const CKivXmlNodeStore&) = delete;
+    CKivXmlNodeStore& operator=(const CKivXmlNodeStore&) = delete;
+
+    // A new node with the next id; null when no ids are left.
+    CKivXmlNode* Make(const QString& name);
+    // Takes ownership of a node made elsewhere; null (the node is then
+    // freed) when it is null or its id is taken.
+    CKivXmlNode* Adopt(std::unique_ptr<CKivXmlNode> node);
+    CKivXmlNode* Find(int id) const;
+    // The node of that id is no longer found; false when none was.
+    bool Release(int id);
+    std::size_t Count() const { return m_nCount; }
+    // Frees every node, found or released, once none is found any more.
+    void DropWhenEmpty();
+
+private:
+    // Nodes of consecutive ids from firstId; released ones are null.
+    struct IdRun {
+        int firstId;
+        std::vector<CKivXmlNode*> nodes;
+    };
+    bool Enter(CKivXmlNode* node);
+    void Clear();
+
+    static constexpr std::size_t kBlockNodes = 1024;
+    struct Block;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    std::size_t m_nUsedInLast = kBlockNodes; // nodes made in the last block
+    std::vector<std::unique_ptr<CKivXmlNode>> m_adopted;
+    std::vector<IdRun> m_runs; // ordered by firstId, not overlapping
+    std::size_t m_nCount = 0;
+};
