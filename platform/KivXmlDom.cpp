@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
@@ -66,6 +67,28 @@ void InitLibxml()
 struct CtxtFree {
     void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
+
+// No NOENT, DTDLOAD, DTDATTR or DTDVALID: entities stay references and
+// nothing outside the text is read.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// A context whose first error is recorded; null when out of memory.
+std::unique_ptr<xmlParserCtxt, CtxtFree> NewOwnContext()
+{
+    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
+    if (!ctxt || !ctxt->sax)
+        return nullptr;
+    t_firstParseError = 0;
+    ctxt->sax->serror = &OnParseError;
+    return ctxt;
+}
+
+// The code of a parse that gave no document.
+HRESULT FailureOf(const xmlParserCtxt& ctxt)
+{
+    const int code = t_firstParseError ? t_firstParseError : ctxt.errNo;
+    return ParseFailure(code ? code : XML_ERR_INTERNAL_ERROR);
+}
 
 QString FromXml(const xmlChar* text)
 {
@@ -389,24 +412,16 @@ bool CKivDomDocument::Parse(const QByteArray& text, const QByteArray& url, bool 
         m_parseError = ParseFailure(XML_ERR_INTERNAL_ERROR);
         return false;
     }
-    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt || !ctxt->sax) {
+    const std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt = NewOwnContext();
+    if (!ctxt) {
         m_parseError = E_OUTOFMEMORY;
         return false;
     }
-    t_firstParseError = 0;
-    ctxt->sax->serror = &OnParseError;
-
-    // No NOENT, DTDLOAD, DTDATTR or DTDVALID: entities stay references and
-    // nothing outside the text is read.
-    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    if (!preserveWhiteSpace)
-        options |= XML_PARSE_NOBLANKS;
+    const int options = preserveWhiteSpace ? kParseOptions : kParseOptions | XML_PARSE_NOBLANKS;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.constData(), static_cast<int>(text.size()),
                                       url.isEmpty() ? nullptr : url.constData(), nullptr, options);
     if (!doc) {
-        const int code = t_firstParseError ? t_firstParseError : ctxt->errNo;
-        m_parseError = ParseFailure(code ? code : XML_ERR_INTERNAL_ERROR);
+        m_parseError = FailureOf(*ctxt);
         return false;
     }
     m_doc.reset(doc);
@@ -515,4 +530,212 @@ HRESULT CKivDomDocument::Save(const QString& path) const
     if (!file.commit())
         return file.error() == QFileDevice::PermissionsError ? E_ACCESSDENIED : E_FAIL;
     return S_OK;
+}
+
+// ---- Streaming parse ----
+
+namespace {
+
+struct EventParse {
+    xmlParserCtxtPtr ctxt = nullptr;
+    CKivXmlEvents* events = nullptr;
+    std::vector<KivXmlAttribute> attributes;
+    std::vector<std::string> scratch; // the names and values attributes refer to
+    std::string name;
+};
+
+EventParse* EventParseOf(void* ctx)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    auto* parse = ctxt ? static_cast<EventParse*>(ctxt->_private) : nullptr;
+    // An entity's text is checked in a context of its own: nothing of it is reported.
+    return parse && parse->ctxt == ctxt ? parse : nullptr;
+}
+
+std::string_view View(const xmlChar* text)
+{
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+std::string_view View(const xmlChar* text, std::ptrdiff_t length)
+{
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
+}
+
+std::string_view QualifiedBytes(const xmlChar* prefix, const xmlChar* local, std::string& out)
+{
+    if (!prefix)
+        return View(local);
+    out.assign(View(prefix));
+    out += ':';
+    out.append(View(local));
+    return out;
+}
+
+// The text of an attribute value. A value the parser copied ends with a
+// NUL and keeps "&#38;" for "&" and "&name;" for other entities, which give
+// no text.
+std::string_view AttributeText(const xmlChar* value, const xmlChar* end, std::string& out)
+{
+    if (*end != 0)
+        return View(value, end - value);
+    out.clear();
+    for (const xmlChar* p = value; p < end;) {
+        if (*p != '&') {
+            out += static_cast<char>(*p++);
+            continue;
+        }
+        const xmlChar* semicolon = p;
+        while (semicolon < end && *semicolon != ';')
+            ++semicolon;
+        if (semicolon == end)
+            break;
+        if (p[1] == '#') {
+            const bool hex = p[2] == 'x';
+            const long code = std::strtol(reinterpret_cast<const char*>(p + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
+            xmlChar bytes[8];
+            if (code > 0 && code <= 0x10FFFF)
+                out.append(reinterpret_cast<const char*>(bytes),
+                           static_cast<std::size_t>(xmlCopyCharMultiByte(bytes, static_cast<int>(code))));
+        }
+        p = semicolon + 1;
+    }
+    return out;
+}
+
+void OnStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int namespaceCount,
+                    const xmlChar** namespaces, int attributeCount, int defaultedCount, const xmlChar** attributes)
+{
+    EventParse* parse = EventParseOf(ctx);
+    if (!parse)
+        return;
+    // Defaults from the document type are no attributes of the element.
+    if ((parse->ctxt->loadsubset & XML_COMPLETE_ATTRS) == 0)
+        attributeCount -= defaultedCount;
+    const std::size_t needed = static_cast<std::size_t>(namespaceCount + 2 * attributeCount);
+    if (parse->scratch.size() < needed)
+        parse->scratch.resize(needed);
+    parse->attributes.clear();
+    std::size_t used = 0;
+    for (int i = 0; i < namespaceCount; ++i) {
+        std::string& name = parse->scratch[used++];
+        name.assign("xmlns");
+        if (namespaces[2 * i]) {
+            name += ':';
+            name.append(View(namespaces[2 * i]));
+        }
+        parse->attributes.push_back({name, View(namespaces[2 * i + 1])});
+    }
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** attribute = attributes + 5 * i;
+        const std::string_view name = QualifiedBytes(attribute[1], attribute[0], parse->scratch[used++]);
+        parse->attributes.push_back({name, AttributeText(attribute[3], attribute[4], parse->scratch[used++])});
+    }
+    parse->events->StartElement(QualifiedBytes(prefix, localname, parse->name), {localname, prefix}, parse->attributes);
+}
+
+void OnEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    if (EventParse* parse = EventParseOf(ctx))
+        parse->events->EndElement();
+}
+
+void OnCharacters(void* ctx, const xmlChar* text, int length)
+{
+    if (EventParse* parse = EventParseOf(ctx))
+        parse->events->Text(View(text, length));
+}
+
+void OnCData(void* ctx, const xmlChar* text, int length)
+{
+    if (EventParse* parse = EventParseOf(ctx))
+        parse->events->CData(View(text, length));
+}
+
+// Comments and processing instructions inside the document type belong to it.
+void OnComment(void* ctx, const xmlChar* text)
+{
+    EventParse* parse = EventParseOf(ctx);
+    if (parse && parse->ctxt->inSubset == 0)
+        parse->events->Leaf(KivDomNodeType::Comment, "#comment", View(text));
+}
+
+void OnProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data)
+{
+    EventParse* parse = EventParseOf(ctx);
+    if (parse && parse->ctxt->inSubset == 0)
+        parse->events->Leaf(KivDomNodeType::ProcessingInstruction, View(target), View(data));
+}
+
+void OnReference(void* ctx, const xmlChar* name)
+{
+    if (EventParse* parse = EventParseOf(ctx))
+        parse->events->Leaf(KivDomNodeType::EntityReference, View(name), {});
+}
+
+void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId)
+{
+    // The parser's own document keeps the declared entities.
+    xmlSAX2InternalSubset(ctx, name, externalId, systemId);
+    if (EventParse* parse = EventParseOf(ctx))
+        parse->events->Leaf(KivDomNodeType::DocumentType, View(name), {});
+}
+
+bool ParseEvents(const QByteArray& text, const QByteArray& url, CKivXmlEvents& events, HRESULT& error)
+{
+    InitLibxml();
+    if (text.size() > INT_MAX) {
+        error = ParseFailure(XML_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    const std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt = NewOwnContext();
+    if (!ctxt) {
+        error = E_OUTOFMEMORY;
+        return false;
+    }
+    xmlSAXHandler& sax = *ctxt->sax;
+    sax.startElementNs = &OnStartElement;
+    sax.endElementNs = &OnEndElement;
+    sax.characters = &OnCharacters;
+    sax.ignorableWhitespace = &OnCharacters;
+    sax.cdataBlock = &OnCData;
+    sax.comment = &OnComment;
+    sax.processingInstruction = &OnProcessingInstruction;
+    sax.reference = &OnReference;
+    sax.internalSubset = &OnInternalSubset;
+    EventParse parse;
+    parse.ctxt = ctxt.get();
+    parse.events = &events;
+    ctxt->_private = &parse;
+
+    const QByteArray declaration = DeclarationData(text);
+    if (!declaration.isEmpty())
+        events.Leaf(KivDomNodeType::ProcessingInstruction, "xml", std::string_view(declaration.constData(), declaration.size()));
+    // The parser's document holds only the document type: the content went to events.
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.constData(), static_cast<int>(text.size()),
+                                      url.isEmpty() ? nullptr : url.constData(), nullptr, kParseOptions);
+    if (!doc) {
+        error = FailureOf(*ctxt);
+        return false;
+    }
+    xmlFreeDoc(doc);
+    error = S_OK;
+    return true;
+}
+
+} // namespace
+
+bool KivParseXmlFile(const QString& path, CKivXmlEvents& events, HRESULT& error)
+{
+    QByteArray text;
+    if (!ReadWholeFile(path, text)) {
+        error = ParseFailure(XML_IO_LOAD_ERROR);
+        return false;
+    }
+    return ParseEvents(text, QFile::encodeName(path), events, error);
+}
+
+bool KivParseXmlText(const QByteArray& text, CKivXmlEvents& events, HRESULT& error)
+{
+    return ParseEvents(text, QByteArray(), events, error);
 }

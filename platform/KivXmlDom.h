@@ -127,6 +127,39 @@ private:
     HRESULT m_parseError = E_FAIL;
 };
 
+// One attribute of an element event, as UTF-8 valid during the call.
+struct KivXmlAttribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The events of a streaming parse, in document order. Names and texts are
+// UTF-8, valid during the call. They follow what a parsed CKivDomDocument
+// holds: the names and values of its nodes, its attributes in the order
+// Attributes() gives them, and nothing of the document type's inside.
+class CKivXmlEvents {
+public:
+    virtual ~CKivXmlEvents() = default;
+    // nameKey is equal for equal element names within one parse.
+    virtual void StartElement(std::string_view name, std::pair<const void*, const void*> nameKey,
+                              const std::vector<KivXmlAttribute>& attributes) = 0;
+    virtual void EndElement() = 0;
+    // The text of an element, possibly in several pieces.
+    virtual void Text(std::string_view text) = 0;
+    virtual void CData(std::string_view text) = 0;
+    // A node that holds nothing: a comment, a processing instruction (the
+    // XML declaration first, as "xml"), the document type, or an entity
+    // reference (also one met before any element).
+    virtual void Leaf(KivDomNodeType type, std::string_view name, std::string_view value) = 0;
+};
+
+// Parse a regular file or a text as CKivDomDocument::Load and LoadXml do
+// (white space kept), with the same limits and failure codes, reporting
+// events instead of building a document. False on failure, with the code
+// in error.
+bool KivParseXmlFile(const QString& path, CKivXmlEvents& events, HRESULT& error);
+bool KivParseXmlText(const QByteArray& text, CKivXmlEvents& events, HRESULT& error);
+
 // A text without the characters that XML 1.0 does not allow (control
 // characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
 // and unpaired surrogates).

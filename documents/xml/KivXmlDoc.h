@@ -1,7 +1,6 @@
 #pragma once
 // An XML document of the system's own tree: its nodes by id, the roots of
-// the last loads, and the reading, checking and writing of files over the
-// platform DOM. The base of the content and schedule exchange objects.
+// the last loads, and the reading, checking and writing of files. The base of the content and schedule exchange objects.
 //
 // A document and its trees are used by one thread at a time. Several
 // documents may load and write on different threads at once; they share
@@ -16,7 +15,6 @@
 #include "platform/KivTypes.h"
 
 class CKivDomDocument;
-class CKivDomNode;
 
 // The player-type word of content files.
 inline constexpr char16_t KIV_PLAYER_TYPE_WORD[] = u"VESTRAN";
@@ -95,11 +93,11 @@ private:
         std::size_t next = 0;
     };
     void IndexElements(const CKivXmlNode& node);
-    HRESULT Import(const CKivDomDocument& dom, bool isTemplate, int& rootId);
+    class TreeBuilder;
+    CKivXmlNode* MakeNode(const QString& name, bool isTemplate);
+    HRESULT FinishTree(TreeBuilder& builder, bool parsed, HRESULT error, bool isTemplate, int& rootId);
     CKivXmlNode* CloneSubtree(const CKivXmlNode& source);
     void DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDeleteRoot);
-    struct ImportCache;
-    CKivXmlNode* ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache);
     HRESULT ValidateContent(const CKivDomDocument& dom, int& code);
     HRESULT ValidateSchedule(const CKivDomDocument& dom, int& code);
     void CollectWeekdays(const CKivDomDocument& dom);

@@ -11,17 +11,6 @@
 
 namespace {
 
-int KindOf(KivDomNodeType type)
-{
-    switch (type) {
-    case KivDomNodeType::Element:
-    case KivDomNodeType::Document: return CKivXmlNode::KindElement;
-    case KivDomNodeType::Text: return CKivXmlNode::KindText;
-    case KivDomNodeType::CDataSection: return CKivXmlNode::KindCData;
-    default: return CKivXmlNode::KindNotWritten;
-    }
-}
-
 // The value-child rule: a CDATA section, or a text that keeps a character
 // once spaces and tabs are trimmed from its ends.
 bool CarriesValue(const CKivXmlNode& child)
@@ -58,67 +47,213 @@ HRESULT GetXmlParseError(const CKivDomDocument& dom)
     return FAILED(code) ? code : E_FAIL;
 }
 
-// The names and short white-space texts of one parsed document, converted
-// once and shared by the nodes that carry them.
-struct CKivXmlDoc::ImportCache {
-    struct KeyHash {
-        std::size_t operator()(const std::pair<const void*, const void*>& key) const
-        {
-            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
-        }
-    };
-    std::unordered_map<std::pair<const void*, const void*>, QString, KeyHash> names;
-    std::unordered_map<std::string_view, QString> spaces;
+namespace {
 
-    const QString& Name(const CKivDomNode& node)
-    {
-        const auto [it, added] = names.try_emplace(node.NameKey());
-        if (added)
-            it->second = node.NodeName();
-        return it->second;
-    }
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+};
 
-    QString Value(const CKivDomNode& node)
+struct NameKeyHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& key) const
     {
-        const std::string_view bytes = node.ValueBytes();
-        constexpr std::size_t kShort = 32;
-        if (bytes.size() > kShort || bytes.find_first_not_of(" \t\r\n") != std::string_view::npos)
-            return node.NodeValue();
-        const auto [it, added] = spaces.try_emplace(bytes);
-        if (added)
-            it->second = node.NodeValue();
-        return it->second;
+        return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
     }
 };
 
-HRESULT CKivXmlDoc::Import(const CKivDomDocument& dom, bool isTemplate, int& rootId)
+QString FromUtf8(std::string_view bytes)
 {
-    ImportCache cache;
-    const CKivXmlNode* root = ImportDomNode(dom.DocumentNode(), isTemplate, cache);
-    rootId = root ? root->m_nId : -1;
-    return root ? S_OK : E_OUTOFMEMORY;
+    return bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+// Builds the nodes of one parse: the document node, then every node in
+// document order, each appended to its parent as it starts. Names, and
+// short white-space texts, are converted once and shared.
+class CKivXmlDoc::TreeBuilder final : public CKivXmlEvents {
+public:
+    TreeBuilder(CKivXmlDoc& doc, bool isTemplate)
+        : m_doc(doc)
+        , m_bTemplate(isTemplate)
+    {
+        m_pRoot = Make(QStringLiteral("#document"), CKivXmlNode::KindElement);
+        if (m_pRoot)
+            m_open.push_back(m_pRoot);
+    }
+
+    // The document node; null when a node could not be made.
+    CKivXmlNode* Finish()
+    {
+        if (!Active())
+            return nullptr;
+        EndText();
+        SetValueChild(*m_pRoot);
+        return m_pRoot;
+    }
+    // What was made, to delete after a failure.
+    CKivXmlNode* Root() const { return m_pRoot; }
+
+    void StartElement(std::string_view name, std::pair<const void*, const void*> nameKey,
+                      const std::vector<KivXmlAttribute>& attributes) override
+    {
+        if (!Active())
+            return;
+        EndText();
+        auto [it, added] = m_elementNames.try_emplace(nameKey);
+        if (added)
+            it->second = FromUtf8(name);
+        CKivXmlNode* element = Make(it->second, CKivXmlNode::KindElement);
+        if (!element)
+            return;
+        for (const KivXmlAttribute& attribute : attributes)
+            element->InsertAttribute(Shared(m_attributeNames, attribute.name), FromUtf8(attribute.value));
+        m_open.push_back(element);
+    }
+
+    void EndElement() override
+    {
+        if (!Active() || m_open.size() < 2)
+            return;
+        EndText();
+        SetValueChild(*m_open.back());
+        m_open.pop_back();
+    }
+
+    // Texts outside the elements are not kept.
+    void Text(std::string_view text) override
+    {
+        if (!Active() || m_open.size() < 2)
+            return;
+        if (!m_pText) {
+            m_pText = Make(QStringLiteral("#text"), CKivXmlNode::KindText);
+            m_text.clear();
+        }
+        m_text.append(text);
+    }
+
+    // Adjacent CDATA sections are one text that held "]]>" when written.
+    void CData(std::string_view text) override
+    {
+        if (!Active() || m_open.size() < 2)
+            return;
+        EndText();
+        const std::vector<CKivXmlNode*>& siblings = m_open.back()->m_children;
+        if (!siblings.empty() && siblings.back()->m_nKind == CKivXmlNode::KindCData) {
+            siblings.back()->m_strText += FromUtf8(text);
+            return;
+        }
+        if (CKivXmlNode* node = Make(QStringLiteral("#cdata-section"), CKivXmlNode::KindCData))
+            node->m_strText = FromUtf8(text);
+    }
+
+    void Leaf(KivDomNodeType type, std::string_view name, std::string_view value) override
+    {
+        // An entity reference outside the elements is not kept.
+        if (!Active() || (type == KivDomNodeType::EntityReference && m_open.size() < 2))
+            return;
+        EndText();
+        const bool comment = type == KivDomNodeType::Comment;
+        CKivXmlNode* node = Make(comment ? QStringLiteral("#comment") : FromUtf8(name), CKivXmlNode::KindNotWritten);
+        if (node && (comment || type == KivDomNodeType::ProcessingInstruction))
+            node->m_strText = FromUtf8(value);
+    }
+
+private:
+    using SharedTexts = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
+
+    bool Active() const { return !m_bFailed && !m_open.empty(); }
+
+    CKivXmlNode* Make(const QString& name, int kind)
+    {
+        CKivXmlNode* node = m_doc.MakeNode(name, m_bTemplate);
+        if (!node) {
+            m_bFailed = true;
+            return nullptr;
+        }
+        node->m_nKind = kind;
+        if (!m_open.empty())
+            m_open.back()->AppendChild(node);
+        return node;
+    }
+
+    static const QString& Shared(SharedTexts& texts, std::string_view bytes)
+    {
+        auto it = texts.find(bytes);
+        if (it == texts.end())
+            it = texts.emplace(std::string(bytes), FromUtf8(bytes)).first;
+        return it->second;
+    }
+
+    void EndText()
+    {
+        if (!m_pText)
+            return;
+        constexpr std::size_t kShort = 32;
+        const bool space = m_text.size() <= kShort && m_text.find_first_not_of(" \t\r\n") == std::string::npos;
+        m_pText->m_strText = space ? Shared(m_spaces, m_text) : FromUtf8(m_text);
+        m_pText = nullptr;
+    }
+
+    static void SetValueChild(CKivXmlNode& node)
+    {
+        for (std::size_t i = 0; i < node.m_children.size(); ++i) {
+            if (CarriesValue(*node.m_children[i])) {
+                node.m_nValueChild = static_cast<int>(i);
+                return;
+            }
+        }
+    }
+
+    CKivXmlDoc& m_doc;
+    const bool m_bTemplate;
+    bool m_bFailed = false;
+    CKivXmlNode* m_pRoot = nullptr;
+    std::vector<CKivXmlNode*> m_open; // the document node and the open elements
+    CKivXmlNode* m_pText = nullptr;   // the text being read, its bytes in m_text
+    std::string m_text;
+    std::unordered_map<std::pair<const void*, const void*>, QString, NameKeyHash> m_elementNames;
+    SharedTexts m_attributeNames;
+    SharedTexts m_spaces;
+};
+
+CKivXmlNode* CKivXmlDoc::MakeNode(const QString& name, bool isTemplate)
+{
+    return isTemplate ? KivXmlTemplates().Register(std::make_unique<CKivXmlNode>(name, true)) : m_nodes.Make(name);
+}
+
+HRESULT CKivXmlDoc::FinishTree(TreeBuilder& builder, bool parsed, HRESULT error, bool isTemplate, int& rootId)
+{
+    const CKivXmlNode* root = builder.Finish();
+    if (parsed && root) {
+        rootId = root->m_nId;
+        return S_OK;
+    }
+    if (builder.Root())
+        DeleteNode(builder.Root()->m_nId, isTemplate);
+    rootId = -1;
+    return parsed ? E_OUTOFMEMORY : error;
 }
 
 HRESULT CKivXmlDoc::LoadTemplate(const QByteArray& text)
 {
-    CKivDomDocument dom;
-    if (!dom.LoadXml(text)) {
-        m_nTemplateRootId = -1;
-        return GetXmlParseError(dom);
-    }
-    return Import(dom, true, m_nTemplateRootId);
+    TreeBuilder builder(*this, true);
+    HRESULT error = E_FAIL;
+    const bool parsed = KivParseXmlText(text, builder, error);
+    return FinishTree(builder, parsed, error, true, m_nTemplateRootId);
 }
 
 HRESULT CKivXmlDoc::Load(int* code, const QString& path, bool isContent, bool validate)
 {
-    CKivDomDocument dom;
-    if (!dom.Load(path)) {
-        if (!validate)
-            m_nFileRootId = -1;
-        return GetXmlParseError(dom);
+    if (!validate) {
+        TreeBuilder builder(*this, false);
+        HRESULT error = E_FAIL;
+        const bool parsed = KivParseXmlFile(path, builder, error);
+        return FinishTree(builder, parsed, error, false, m_nFileRootId);
     }
-    if (!validate)
-        return Import(dom, false, m_nFileRootId);
+    CKivDomDocument dom;
+    if (!dom.Load(path))
+        return GetXmlParseError(dom);
     int localCode = 0;
     int& result = code ? *code : localCode;
     return isContent ? ValidateContent(dom, result) : ValidateSchedule(dom, result);
@@ -132,44 +267,6 @@ HRESULT CKivXmlDoc::LoadFile(const QString& path)
 HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
 {
     return Load(code, path, isContent, true);
-}
-
-CKivXmlNode* CKivXmlDoc::ImportDomNode(const CKivDomNode& source, bool isTemplate, ImportCache& cache)
-{
-    CKivXmlNode* node = isTemplate ? KivXmlTemplates().Register(std::make_unique<CKivXmlNode>(cache.Name(source), true))
-                                   : m_nodes.Make(cache.Name(source));
-    if (!node)
-        return nullptr;
-    node->m_nKind = KindOf(source.NodeType());
-    node->m_strText = cache.Value(source);
-    if (source.NodeType() == KivDomNodeType::Element)
-        for (const auto& [name, value] : source.Attributes())
-            node->InsertAttribute(name, value);
-
-    std::size_t count = 0;
-    for (CKivDomNode child = source.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        ++count;
-    node->m_children.reserve(count);
-    bool valueChildFound = false;
-    for (CKivDomNode sourceChild = source.FirstChild(); !sourceChild.IsNull(); sourceChild = sourceChild.NextSibling()) {
-        // Adjacent CDATA sections are one text that held "]]>" when written.
-        if (sourceChild.NodeType() == KivDomNodeType::CDataSection && !node->m_children.empty()
-            && node->m_children.back()->m_nKind == CKivXmlNode::KindCData) {
-            node->m_children.back()->m_strText += sourceChild.NodeValue();
-            continue;
-        }
-        CKivXmlNode* child = ImportDomNode(sourceChild, isTemplate, cache);
-        if (!child) {
-            DeleteNode(node->m_nId, isTemplate);
-            return nullptr;
-        }
-        if (!valueChildFound && CarriesValue(*child)) {
-            node->m_nValueChild = static_cast<int>(node->m_children.size());
-            valueChildFound = true;
-        }
-        node->AppendChild(child);
-    }
-    return node;
 }
 
 HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
