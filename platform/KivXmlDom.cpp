@@ -710,7 +710,8 @@ bool ParseEvents(const QByteArray& text, const QByteArray& url, CKivXmlEvents& e
 
     const QByteArray declaration = DeclarationData(text);
     if (!declaration.isEmpty())
-        events.Leaf(KivDomNodeType::ProcessingInstruction, "xml", std::string_view(declaration.constData(), declaration.size()));
+        events.Leaf(KivDomNodeType::ProcessingInstruction, "xml",
+                    std::string_view(declaration.constData(), static_cast<std::size_t>(declaration.size())));
     // The parser's document holds only the document type: the content went to events.
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.constData(), static_cast<int>(text.size()),
                                       url.isEmpty() ? nullptr : url.constData(), nullptr, kParseOptions);

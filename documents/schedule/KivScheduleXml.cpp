@@ -1,6 +1,7 @@
 #include "KivScheduleXml.h"
 
 #include <algorithm>
+#include <array>
 #include "KivScheduleProgram.h"
 #include "documents/xml/KivValueExchange.h"
 #include "documents/xml/KivValueText.h"
@@ -103,15 +104,22 @@ constexpr int kObjectFields[] = {
     FieldPlaylist,        FieldContent, FieldFile,           FieldRepeat,         FieldHardwareControl,
     FieldControlItem,     FieldPowerOn, FieldPowerOff};
 
-QString Indent(int tabs)
+// A line feed and the tabs of the next line.
+const QString& Indent(int tabs)
 {
-    return QLatin1Char('\n') + QString(tabs, QLatin1Char('\t'));
+    static const std::array<QString, 8> indents = [] {
+        std::array<QString, 8> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QLatin1Char('\n') + QString(static_cast<qsizetype>(i), QLatin1Char('\t'));
+        return texts;
+    }();
+    return indents.at(static_cast<std::size_t>(tabs));
 }
 
 // The attribute's text; empty when the element has none.
-QString AttributeText(const CKivXmlNode& element, const char* name)
+QString AttributeText(const CKivXmlNode& element, const QString& name)
 {
-    const QString* text = element.FindAttribute(QString::fromLatin1(name));
+    const QString* text = element.FindAttribute(name);
     return text ? *text : QString();
 }
 
@@ -127,9 +135,9 @@ void ResetTimerForRead(OnOffTimerInfo& timer)
 }
 
 // "true" and "false" exactly; any other text leaves the flag as it is.
-void ReadFlagAttribute(const CKivXmlNode& element, const char* name, int& flag)
+void ReadFlagAttribute(const CKivXmlNode& element, const QString& name, int& flag)
 {
-    const QString* text = element.FindAttribute(QString::fromLatin1(name));
+    const QString* text = element.FindAttribute(name);
     if (!text)
         return;
     if (*text == QLatin1String("true"))
@@ -143,8 +151,8 @@ void ReadFlagAttribute(const CKivXmlNode& element, const char* name, int& flag)
 // How an element kind is written: its template, the placeholders of the
 // template that are dropped, and the tabs before its end tag.
 struct KivScheduleElementForm {
-    const char* name;
-    const char* templateT;
+    QString name;
+    QString templateT;
     const char* placeholders[4];
     int endTabs;
 
@@ -159,20 +167,24 @@ struct KivScheduleElementForm {
 
 namespace {
 
-constexpr KivScheduleElementForm kProgramForm{
-    "program", "SCH_PRGM", {"screen", "hardware_control", "power_off_schedule", "power_on_schedule"}, 0};
-constexpr KivScheduleElementForm kScreenForm{"screen", "SCH_SCR", {"frame"}, 1};
-constexpr KivScheduleElementForm kFrameForm{"frame", "SCH_FRM", {"frame_schedule", "default_content"}, 2};
-constexpr KivScheduleElementForm kFrameScheduleForm{"frame_schedule", "SCH_FRM_SCH", {"playlist", "repeat"}, 3};
-constexpr KivScheduleElementForm kPlaylistForm{"playlist", "SCH_PL", {"content"}, 4};
-constexpr KivScheduleElementForm kDefaultContentForm{"default_content", "SCH_DEF_CON", {"file"}, 3};
-constexpr KivScheduleElementForm kContentForm{"content", "SCH_CON", {"file"}, 5};
-constexpr KivScheduleElementForm kFileForm{"file", "SCH_FILE", {}, 6};
-constexpr KivScheduleElementForm kHardwareControlForm{"hardware_control", "SCH_HW", {"control_item"}, 2};
-constexpr KivScheduleElementForm kControlItemForm{"control_item", "SCH_CTRL_ITEM", {}, 2};
-constexpr KivScheduleElementForm kPowerOnForm{"power_on_schedule", "SCH_ONTIMER", {}, 2};
-constexpr KivScheduleElementForm kPowerOffForm{"power_off_schedule", "SCH_OFFTIMER", {}, 2};
-constexpr KivScheduleElementForm kRepeatForm{"repeat", "SCH_REPEAT", {}, 2};
+const KivScheduleElementForm kProgramForm{QStringLiteral("program"), QStringLiteral("SCH_PRGM"),
+                                  {"screen", "hardware_control", "power_off_schedule", "power_on_schedule"}, 0};
+const KivScheduleElementForm kScreenForm{QStringLiteral("screen"), QStringLiteral("SCH_SCR"), {"frame"}, 1};
+const KivScheduleElementForm kFrameForm{QStringLiteral("frame"), QStringLiteral("SCH_FRM"),
+                                  {"frame_schedule", "default_content"}, 2};
+const KivScheduleElementForm kFrameScheduleForm{QStringLiteral("frame_schedule"), QStringLiteral("SCH_FRM_SCH"),
+                                  {"playlist", "repeat"}, 3};
+const KivScheduleElementForm kPlaylistForm{QStringLiteral("playlist"), QStringLiteral("SCH_PL"), {"content"}, 4};
+const KivScheduleElementForm kDefaultContentForm{QStringLiteral("default_content"), QStringLiteral("SCH_DEF_CON"),
+                                  {"file"}, 3};
+const KivScheduleElementForm kContentForm{QStringLiteral("content"), QStringLiteral("SCH_CON"), {"file"}, 5};
+const KivScheduleElementForm kFileForm{QStringLiteral("file"), QStringLiteral("SCH_FILE"), {}, 6};
+const KivScheduleElementForm kHardwareControlForm{QStringLiteral("hardware_control"), QStringLiteral("SCH_HW"),
+                                  {"control_item"}, 2};
+const KivScheduleElementForm kControlItemForm{QStringLiteral("control_item"), QStringLiteral("SCH_CTRL_ITEM"), {}, 2};
+const KivScheduleElementForm kPowerOnForm{QStringLiteral("power_on_schedule"), QStringLiteral("SCH_ONTIMER"), {}, 2};
+const KivScheduleElementForm kPowerOffForm{QStringLiteral("power_off_schedule"), QStringLiteral("SCH_OFFTIMER"), {}, 2};
+const KivScheduleElementForm kRepeatForm{QStringLiteral("repeat"), QStringLiteral("SCH_REPEAT"), {}, 2};
 
 bool IsMode(int mode)
 {
@@ -210,7 +222,7 @@ void CKivScheduleXml::CreateGuid(QString& text) const
 CKivXmlNode* CKivScheduleXml::OpenElement(const ElementForm& form, int mode, int& nodeId)
 {
     if (mode == ModeRead) {
-        CKivXmlNode* element = TakeElement(QString::fromLatin1(form.name));
+        CKivXmlNode* element = TakeElement(form.name);
         if (element)
             nodeId = element->m_nId;
         return element;
@@ -220,7 +232,7 @@ CKivXmlNode* CKivScheduleXml::OpenElement(const ElementForm& form, int mode, int
     // A stale id would name an element of an earlier tree.
     nodeId = -1;
     CKivXmlNode* element =
-        GetNode(CloneNode(FindTemplateNode(QString::fromLatin1(form.name), QString::fromLatin1(form.templateT))));
+        GetNode(CloneNode(FindTemplateNode(form.name, form.templateT)));
     if (!element)
         return nullptr;
     element->RemoveAttribute(QStringLiteral("T"));
@@ -419,7 +431,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
                 break;
             CKivHWControl* control = m_pReading->MakeHWControl();
             ExchangeHardwareControl(*control, step.mode);
-            control->m_nTab = TabOf(AttributeText(step.element, "tab"));
+            control->m_nTab = TabOf(AttributeText(step.element, QStringLiteral("tab")));
             program.m_hwControls.push_back(control);
             break;
         }
@@ -445,7 +457,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
 
 void CKivScheduleXml::ReadBackgroundMusic(CKivScheduleProgram& program, const CKivXmlNode& element)
 {
-    ReadFlagAttribute(element, "with_content", program.m_bMusicWithContent);
+    ReadFlagAttribute(element, QStringLiteral("with_content"), program.m_bMusicWithContent);
     for (const CKivXmlNode* child : element.m_children)
         if (child->m_strName == QLatin1String("file"))
             ExchangeFile(program.m_backgroundMusic, ModeRead);
@@ -459,7 +471,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleScreen& screen, const FieldSte
         break;
     case FieldFrame:
         if (step.mode == ModeRead)
-            ReadFlagAttribute(step.element, "is_main_frame", screen.m_frame.m_bMainFrame);
+            ReadFlagAttribute(step.element, QStringLiteral("is_main_frame"), screen.m_frame.m_bMainFrame);
         ExchangeFrame(screen.m_frame, step.mode);
         if (step.mode == ModeWrite)
             AppendWritten(step.parent, 2, screen.m_frame.m_nNodeId);
@@ -490,7 +502,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrame& frame, const FieldStep& step)
                 break;
             CKivFrameSchedule* block = m_pReading->MakeFrameSchedule();
             ExchangeFrameSchedule(*block, step.mode);
-            block->m_nTab = TabOf(AttributeText(step.element, "tab"));
+            block->m_nTab = TabOf(AttributeText(step.element, QStringLiteral("tab")));
             frame.m_frameSchedules.push_back(block);
             break;
         }
@@ -552,7 +564,7 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrameSchedule& block, const FieldStep&
 // block does not read this one's weekdays.
 void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element)
 {
-    const QString type = AttributeText(element, "type");
+    const QString type = AttributeText(element, QStringLiteral("type"));
     if (EqualsIgnoringAsciiCase(type, u"day_of_week")) {
         block.m_nRepeatType = 2;
         ExchangeRepeat(block, ModeRead);
@@ -571,7 +583,7 @@ void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& f
         return;
     CKivScheduleContent* content = m_pReading->MakeContent();
     ExchangeContent(*content, ModeRead, false);
-    if (CKivXmlNode* playlist = NewNode(QString::fromLatin1(kPlaylistForm.name))) {
+    if (CKivXmlNode* playlist = NewNode(kPlaylistForm.name)) {
         playlist->m_bConsumed = true;
         playlist->m_bSharesChildren = true;
         playlist->SetAttribute(QStringLiteral("name"), QStringLiteral("default"));

@@ -1,6 +1,7 @@
 #pragma once
 // An XML document of the system's own tree: its nodes by id, the roots of
-// the last loads, and the reading, checking and writing of files. The base of the content and schedule exchange objects.
+// the last loads, and the reading, checking and writing of files. The base
+// of the content and schedule exchange objects.
 //
 // A document and its trees are used by one thread at a time. Several
 // documents may load and write on different threads at once; they share

@@ -96,6 +96,12 @@ bool CKivXmlNodeStore::Release(int id)
     CKivXmlNode** slot = SlotOf(m_runs, id);
     if (!slot || !*slot)
         return false;
+    // What the node holds is freed now; its place stays until the store is dropped.
+    CKivXmlNode& node = **slot;
+    node.m_strName = QString();
+    node.m_strText = QString();
+    node.m_attributes = CKivXmlAttributes();
+    std::vector<CKivXmlNode*>().swap(node.m_children);
     *slot = nullptr;
     --m_nCount;
     return true;

@@ -22,7 +22,8 @@ public:
     // freed) when it is null or its id is taken.
     CKivXmlNode* Adopt(std::unique_ptr<CKivXmlNode> node);
     CKivXmlNode* Find(int id) const;
-    // The node of that id is no longer found; false when none was.
+    // The node of that id is no longer found and its names, texts and lists
+    // are freed; false when none was.
     bool Release(int id);
     std::size_t Count() const { return m_nCount; }
     // Frees every node, found or released, once none is found any more.

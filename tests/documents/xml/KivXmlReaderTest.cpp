@@ -76,8 +76,8 @@ void ExpectReadLikeTheDom(const QString& path)
 
 TEST(KivXmlReader, ReadsEveryDataFileAsTheDomParsesIt)
 {
-    QDirIterator files(KivTestEnv::DataPath(QString()), {QStringLiteral("*.xml"), QStringLiteral("*.lfd"), QStringLiteral("*.sch")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    const QStringList patterns = {QStringLiteral("*.xml"), QStringLiteral("*.lfd"), QStringLiteral("*.sch")};
+    QDirIterator files(KivTestEnv::DataPath(QString()), patterns, QDir::Files, QDirIterator::Subdirectories);
     int count = 0;
     while (files.hasNext()) {
         ExpectReadLikeTheDom(files.next());

@@ -43,7 +43,8 @@ HRESULT BuildDom(CKivDomDocument& out, const CKivDomNode& parent, const CKivXmlN
 QByteArray DomBytes(const CKivXmlNode& root, bool omitPath, const QString& path)
 {
     CKivDomDocument out;
-    out.AppendProcessingInstruction(out.DocumentNode(), QStringLiteral("xml"), QStringLiteral("version='1.0' encoding='utf-8'"));
+    out.AppendProcessingInstruction(out.DocumentNode(), QStringLiteral("xml"),
+                                    QStringLiteral("version='1.0' encoding='utf-8'"));
     if (FAILED(BuildDom(out, out.DocumentNode(), root, omitPath)) || FAILED(out.Save(path)))
         return {};
     return ReadAll(path);
