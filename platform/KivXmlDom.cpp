@@ -1,6 +1,8 @@
 #include "KivXmlDom.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <QFile>
 #include <QSaveFile>
@@ -681,13 +683,12 @@ void OnInternalSubset(void* ctx, const xmlChar* name, const xmlChar* externalId,
         parse->events->Leaf(KivDomNodeType::DocumentType, View(name), {});
 }
 
-bool ParseEvents(const QByteArray& text, const QByteArray& url, CKivXmlEvents& events, HRESULT& error)
+// Runs a parse that reports events: read starts it on the prepared context.
+// start holds the first bytes of the text, with its XML declaration if any.
+template <typename Read>
+bool ParseEvents(const QByteArray& start, CKivXmlEvents& events, HRESULT& error, Read read)
 {
     InitLibxml();
-    if (text.size() > INT_MAX) {
-        error = ParseFailure(XML_ERR_INTERNAL_ERROR);
-        return false;
-    }
     const std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt = NewOwnContext();
     if (!ctxt) {
         error = E_OUTOFMEMORY;
@@ -708,13 +709,12 @@ bool ParseEvents(const QByteArray& text, const QByteArray& url, CKivXmlEvents& e
     parse.events = &events;
     ctxt->_private = &parse;
 
-    const QByteArray declaration = DeclarationData(text);
+    const QByteArray declaration = DeclarationData(start);
     if (!declaration.isEmpty())
         events.Leaf(KivDomNodeType::ProcessingInstruction, "xml",
                     std::string_view(declaration.constData(), static_cast<std::size_t>(declaration.size())));
     // The parser's document holds only the document type: the content went to events.
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), text.constData(), static_cast<int>(text.size()),
-                                      url.isEmpty() ? nullptr : url.constData(), nullptr, kParseOptions);
+    xmlDocPtr doc = read(ctxt.get());
     if (!doc) {
         error = FailureOf(*ctxt);
         return false;
@@ -724,19 +724,90 @@ bool ParseEvents(const QByteArray& text, const QByteArray& url, CKivXmlEvents& e
     return true;
 }
 
+// A file given to the parser in pieces, its first bytes read ahead.
+struct FileInput {
+    CKivReadFile file;
+    QByteArray head;
+    qsizetype headGiven = 0;
+    std::int64_t left = 0; // what the file held when opened, not read yet
+    bool failed = false;
+};
+
+int ReadFileInput(void* context, char* buffer, int length)
+{
+    auto& input = *static_cast<FileInput*>(context);
+    if (input.headGiven < input.head.size()) {
+        const qsizetype count = std::min<qsizetype>(length, input.head.size() - input.headGiven);
+        std::memcpy(buffer, input.head.constData() + input.headGiven, static_cast<std::size_t>(count));
+        input.headGiven += count;
+        return static_cast<int>(count);
+    }
+    const std::int64_t count = input.left > 0 ? input.file.Read(buffer, std::min<std::int64_t>(length, input.left)) : 0;
+    if (count < 0) {
+        input.failed = true;
+        return -1;
+    }
+    input.left = count == 0 ? 0 : input.left - count;
+    return static_cast<int>(count);
+}
+
+// True while the first bytes may still turn out to start an XML declaration.
+bool DeclarationMayFollow(const QByteArray& head)
+{
+    const qsizetype start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (head.size() <= start + 5)
+        return true;
+    return DeclarationData(head).isEmpty() && head.mid(start, 5) == "<?xml" && head.indexOf("?>", start + 5) < 0;
+}
+
+// Opens a regular file no longer than the parser takes and reads its head.
+bool OpenFileInput(const QString& path, FileInput& input)
+{
+    if (input.file.Open(path) != CKivReadFile::OpenResult::Opened)
+        return false;
+    input.left = input.file.Size();
+    if (input.left < 0 || input.left > INT_MAX)
+        return false;
+    constexpr std::int64_t kHead = 4096;
+    while (input.left > 0 && DeclarationMayFollow(input.head)) {
+        const qsizetype done = input.head.size();
+        input.head.resize(done + static_cast<qsizetype>(std::min(kHead, input.left)));
+        const std::int64_t count = input.file.Read(input.head.data() + done, input.head.size() - done);
+        if (count < 0)
+            return false;
+        input.head.truncate(done + static_cast<qsizetype>(count));
+        input.left = count == 0 ? 0 : input.left - count;
+    }
+    return true;
+}
+
 } // namespace
 
 bool KivParseXmlFile(const QString& path, CKivXmlEvents& events, HRESULT& error)
 {
-    QByteArray text;
-    if (!ReadWholeFile(path, text)) {
+    // Read as the parser goes, so the file is never held whole in memory.
+    FileInput input;
+    if (!OpenFileInput(path, input)) {
         error = ParseFailure(XML_IO_LOAD_ERROR);
         return false;
     }
-    return ParseEvents(text, QFile::encodeName(path), events, error);
+    const QByteArray url = QFile::encodeName(path);
+    const bool parsed = ParseEvents(input.head, events, error, [&](xmlParserCtxtPtr ctxt) {
+        return xmlCtxtReadIO(ctxt, &ReadFileInput, nullptr, &input, url.constData(), nullptr, kParseOptions);
+    });
+    if (input.failed)
+        error = ParseFailure(XML_IO_LOAD_ERROR);
+    return parsed && !input.failed;
 }
 
 bool KivParseXmlText(const QByteArray& text, CKivXmlEvents& events, HRESULT& error)
 {
-    return ParseEvents(text, QByteArray(), events, error);
+    if (text.size() > INT_MAX) {
+        error = ParseFailure(XML_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    return ParseEvents(text, events, error, [&](xmlParserCtxtPtr ctxt) {
+        return xmlCtxtReadMemory(ctxt, text.constData(), static_cast<int>(text.size()), nullptr, nullptr,
+                                 kParseOptions);
+    });
 }

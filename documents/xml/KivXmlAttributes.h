@@ -1,6 +1,8 @@
 #pragma once
 // The attributes of one node: a flat list kept ordered by name (UTF-16 code
 // units), so a copy is one allocation and the writer's order is the list's.
+// A node without attributes holds only a null pointer.
+#include <memory>
 #include <utility>
 #include <vector>
 #include <QString>
@@ -9,11 +11,17 @@ class CKivXmlAttributes {
 public:
     using Entry = std::pair<QString, QString>;
 
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    std::size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    void clear() { m_entries.clear(); }
+    CKivXmlAttributes() = default;
+    CKivXmlAttributes(const CKivXmlAttributes& other);
+    CKivXmlAttributes& operator=(const CKivXmlAttributes& other);
+    CKivXmlAttributes(CKivXmlAttributes&&) noexcept = default;
+    CKivXmlAttributes& operator=(CKivXmlAttributes&&) noexcept = default;
+
+    std::vector<Entry>::const_iterator begin() const { return Entries().begin(); }
+    std::vector<Entry>::const_iterator end() const { return Entries().end(); }
+    std::size_t size() const { return Entries().size(); }
+    bool empty() const { return Entries().empty(); }
+    void clear() { m_entries.reset(); }
 
     // Assigns the value, replacing one that is there.
     void Set(const QString& name, const QString& value);
@@ -23,8 +31,13 @@ public:
     // The value of that name, or null.
     const QString* Find(const QString& name) const;
 
-    friend bool operator==(const CKivXmlAttributes&, const CKivXmlAttributes&) = default;
+    friend bool operator==(const CKivXmlAttributes& a, const CKivXmlAttributes& b)
+    {
+        return a.Entries() == b.Entries();
+    }
 
 private:
-    std::vector<Entry> m_entries;
+    const std::vector<Entry>& Entries() const;
+    std::vector<Entry>& MutableEntries();
+    std::unique_ptr<std::vector<Entry>> m_entries;
 };

@@ -40,13 +40,13 @@ public:
     // made around a content): deleting this node leaves them alone.
     bool m_bSharesChildren = false;
     int m_nId = 0;
-    QString m_strName;
-    QString m_strText;
     int m_nValueChild = 0;
-    CKivXmlAttributes m_attributes; // ordered by UTF-16 code units
-    std::vector<CKivXmlNode*> m_children;    // not owned
     int m_nKind = KindNotWritten;
     int m_nParents = 0; // how many children lists hold the node; 0 for a root
+    QString m_strName;
+    QString m_strText;
+    CKivXmlAttributes m_attributes;       // ordered by UTF-16 code units
+    std::vector<CKivXmlNode*> m_children; // not owned
 };
 
 // Tests only: sets the next node id and returns the one it replaces.

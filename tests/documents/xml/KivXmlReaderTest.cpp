@@ -101,8 +101,10 @@ TEST(KivXmlReader, ReadsCraftedFilesAsTheDomParsesThem)
         "<r xmlns='urn:d' xmlns:p='urn:p' p:a='1' q:b='2'><p:s/><q:t xml:lang='en'/></r>",
         // An undeclared entity where the document type has an external part.
         "<!DOCTYPE r SYSTEM 'none.dtd'><r><s a='&u;'/>&u;</r>",
-        // Texts the parser gives in pieces, CDATA after text, a PI without data.
+        // Texts the parser gives in pieces, CDATA after text, a PI without data;
+        // a declaration longer than the first piece.
         longText,
+        "<?xml version='1.0'" + QByteArray(5000, ' ') + "encoding='UTF-8'?><r/>",
         "<r>a&amp;b<![CDATA[c]]>d<![CDATA[]]><?p?><x>   </x></r><!--after--><?after?>",
         // Failures: not well formed, an entity that does not parse, empty.
         "<r><s></r>",
