@@ -2,13 +2,10 @@
 // screen in English, in Kazakh and with the notice bubble, the title band
 // over each step window, and each message box type. The folder is the first
 // argument, else KIV_SHEET_DIR.
-#include <cstdio>
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include "app/KivAppState.h"
+#include "KivSheetApp.h"
 #include "app/KivLanguage.h"
 #include "app/KivMainWnd.h"
 #include "controls/KivMessageBox.h"
@@ -18,14 +15,7 @@
 
 namespace {
 
-QString g_folder;
-
-void Save(QWidget* widget, const QString& name)
-{
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    widget->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
+QDir g_out;
 
 // A language file with a few texts of that language.
 void WriteLanguageFile(const QString& folder, const QString& name, const QList<QPair<int, QString>>& texts)
@@ -51,19 +41,19 @@ void HomeScreens()
         CKivTemplateThumbScanner scanner(state);
         CKivMainWnd frame(state, scanner);
         frame.show();
-        Save(&frame, QStringLiteral("home_%1").arg(name));
+        KivSheetShot(frame, g_out, QStringLiteral("home_%1.png").arg(name));
         if (!kazakh) {
             frame.OnCreateContent();
-            Save(&frame, QStringLiteral("band_template"));
+            KivSheetShot(frame, g_out, QStringLiteral("band_template.png"));
             frame.OnScheduleContent();
-            Save(&frame, QStringLiteral("band_schedule"));
+            KivSheetShot(frame, g_out, QStringLiteral("band_schedule.png"));
             // The schedule step's Next leads to the publish step.
             state.m_pScheduleWnd->hide();
             state.m_pExportWnd->show();
-            Save(&frame, QStringLiteral("band_export"));
+            KivSheetShot(frame, g_out, QStringLiteral("band_export.png"));
             frame.GoHome();
             frame.OnMessage(WM_KIV_TUTORIAL_CLOSED, 0, 0);
-            Save(&frame, QStringLiteral("home_notice"));
+            KivSheetShot(frame, g_out, QStringLiteral("home_notice.png"));
         }
     }
 }
@@ -73,7 +63,7 @@ void SaveBox(CKivMessageBox& box, const QString& name)
 {
     QTimer::singleShot(50, [name] {
         QWidget* shown = QApplication::activeModalWidget();
-        Save(shown, name);
+        KivSheetShot(*shown, g_out, name);
         shown->close();
     });
     box.DoModal();
@@ -86,7 +76,7 @@ void MessageBoxes()
     for (int type : {0, 1, 3, 4, 9804, 9805, 9806}) {
         CKivMessageBox box(&parent);
         box.SetMessage(GetLangString(4225), QString(), type);
-        SaveBox(box, QStringLiteral("box_type%1").arg(type));
+        SaveBox(box, QStringLiteral("box_type%1.png").arg(type));
     }
     CKivMessageBox tall(&parent);
     tall.m_bStandardFrame = false;
@@ -94,14 +84,14 @@ void MessageBoxes()
     tall.m_nWidth = 550;
     tall.SetMessage(QStringLiteral("A message in the tall frame, long enough to wrap onto a second line of the box."),
                     QString(), 0);
-    SaveBox(tall, QStringLiteral("box_tall"));
+    SaveBox(tall, QStringLiteral("box_tall.png"));
     CKivMessageBox lines(&parent);
     lines.m_bStandardFrame = false;
     lines.m_nHeight = CKivMessageBox::kTallHeight;
     lines.m_bThreeLines = true;
     const QString line2 = QStringLiteral("Second line");
     lines.SetMessage(QStringLiteral("First line"), QString(), 9805, &line2, nullptr);
-    SaveBox(lines, QStringLiteral("box_three_lines"));
+    SaveBox(lines, QStringLiteral("box_three_lines.png"));
 }
 
 } // namespace
@@ -112,11 +102,9 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KivSheetOffscreen();
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
-    QDir().mkpath(g_folder);
+    g_out.setPath(KivSheetFolder(argc, argv, KIV_SHEET_DIR));
 
     const QString install = home.path() + QStringLiteral("/install");
     QDir().mkpath(install);

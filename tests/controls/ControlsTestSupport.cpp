@@ -52,6 +52,13 @@ void MouseDoubleClick(QWidget* w, QPoint p)
     SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
 }
 
+void MouseClick(QWidget* w, QPoint p)
+{
+    MousePress(w, p);
+    MouseRelease(w, p);
+    RunPosted();
+}
+
 void Key(QWidget* w, int key, bool press)
 {
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);

@@ -33,6 +33,8 @@ void MousePress(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton);
 void MouseMove(QWidget* w, QPoint p, Qt::MouseButtons buttons = Qt::NoButton);
 void MouseRelease(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton);
 void MouseDoubleClick(QWidget* w, QPoint p);
+// A left press and release, then the posted messages run.
+void MouseClick(QWidget* w, QPoint p);
 void Key(QWidget* w, int key, bool press);
 // Runs the posted messages and other pending events.
 void RunPosted();

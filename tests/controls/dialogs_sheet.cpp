@@ -4,22 +4,17 @@
 // frame's shadow and the arrow buttons in their looks. Writes into the
 // folder given as the first argument, else KIV_SHEET_DIR.
 #include <cstdio>
-#include <functional>
 #include <vector>
-#include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
-#include <QTimer>
-#include "app/KivAppState.h"
+#include "ControlsTestSupport.h"
+#include "KivSheetApp.h"
 #include "controls/KivCircularProgress.h"
 #include "controls/KivHelpDlg.h"
 #include "controls/KivLocationDlg.h"
 #include "controls/KivProgressDialog.h"
 #include "controls/KivShadow.h"
 #include "controls/KivTransArrow.h"
-#include "guilib/KivFont.h"
 
 namespace {
 
@@ -64,21 +59,13 @@ private:
     std::vector<Row> m_rows;
 };
 
-// Runs the dialog and calls shoot once it shows; shoot closes it.
-template <typename Dialog>
-void WhileShown(Dialog& dialog, const std::function<void(Dialog&)>& shoot)
-{
-    QTimer::singleShot(0, &dialog, [&dialog, shoot] { shoot(dialog); });
-    dialog.DoModal();
-}
-
 void Location(CKivAppState& state)
 {
     Page page;
     for (const int location : {1, 0}) {
         state.m_nLocation = location;
         CKivLocationDlg dialog(nullptr, state);
-        WhileShown<CKivLocationDlg>(dialog, [&page, location](CKivLocationDlg& d) {
+        RunWith(dialog, [&page, location](CKivLocationDlg& d) {
             g_ok = QTest::qWaitFor([&d] { return !d.IsFading(); }, 2000) && g_ok;
             page.Add(QStringLiteral("Location %1").arg(location), d.grab());
             QTest::keyClick(&d, Qt::Key_Escape);
@@ -111,7 +98,7 @@ void Spinner()
     Page page;
     CKivCircularProgress spinner;
     spinner.SetMessage(QStringLiteral("Loading the template..."), 0, 0);
-    WhileShown<CKivCircularProgress>(spinner, [&page](CKivCircularProgress& s) {
+    RunWith(spinner, [&page](CKivCircularProgress& s) {
         page.Add(QStringLiteral("Wheel, picture %1").arg(s.GetFrameIndex()), s.grab());
         g_ok = QTest::qWaitFor([&s] { return s.GetFrameIndex() >= 9; }, 2000) && g_ok;
         page.Add(QStringLiteral("Wheel, picture %1").arg(s.GetFrameIndex()), s.grab());
@@ -120,7 +107,7 @@ void Spinner()
         SendMessage(&s, WM_CLOSE, 1);
     });
     spinner.SetMessage(QStringLiteral("No USB stick was found."), 1, 0);
-    WhileShown<CKivCircularProgress>(spinner, [&page](CKivCircularProgress& s) {
+    RunWith(spinner, [&page](CKivCircularProgress& s) {
         page.Add(QStringLiteral("Notice without the wheel"), s.grab());
         SendMessage(&s, WM_CLOSE, 1);
     });
@@ -132,7 +119,7 @@ void Progress()
     Page page;
     CKivProgressDialog dialog;
     dialog.SetMessage(QStringLiteral("Publishing..."));
-    WhileShown<CKivProgressDialog>(dialog, [&page](CKivProgressDialog& d) {
+    RunWith(dialog, [&page](CKivProgressDialog& d) {
         QTest::qWait(30);
         for (const double percent : {0.0, 1.0, 50.0, 100.0}) {
             d.SetProgress(percent);
@@ -167,13 +154,6 @@ void Shadow()
     page.Save(QStringLiteral("shadow"));
 }
 
-void SendMove(QWidget* w, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), Qt::NoButton, buttons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // The arrows over a picture of their owner, in their three looks.
 void Arrows()
 {
@@ -199,7 +179,7 @@ void Arrows()
             arrow->Create(&owner, QRect(owner.mapToGlobal(QPoint(30 + 80 * look, 15 + 45 * row)), QSize(31, 32)));
             arrow->show();
             if (look > 0)
-                SendMove(arrow.get(), look == 1 ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(Qt::LeftButton));
+                MouseMove(arrow.get(), QPoint(5, 5), look == 1 ? Qt::NoButton : Qt::LeftButton);
             arrows.push_back(std::move(arrow));
         }
     }
@@ -213,24 +193,14 @@ void Arrows()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CKivFont::InstallFontSubstitutions();
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    state.m_pLanguage->m_strFileName = QStringLiteral(KIV_PROGRAM_DIR "/Language_English.xml");
-    state.m_pLanguage->Load();
-    CKivFont::GetKivFont(state.m_font12, 12, QStringLiteral("Malgun Gothic"), 400, CKivFont::ClearTypeNaturalQuality);
-    g_out.setPath(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    QDir().mkpath(g_out.path());
-    Location(state);
-    Help(state);
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    app.LoadLanguage(QStringLiteral(KIV_PROGRAM_DIR "/Language_English.xml"));
+    g_out = app.Out();
+    Location(app.State());
+    Help(app.State());
     Spinner();
     Progress();
     Shadow();
     Arrows();
-    if (!g_ok)
-        std::fprintf(stderr, "dialogs_sheet: cannot write into %s\n", qPrintable(g_out.path()));
-    return g_ok ? 0 : 1;
+    return app.Exit(g_ok);
 }

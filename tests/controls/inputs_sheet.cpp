@@ -1,14 +1,11 @@
 // Draws the edit boxes, spin buttons and both publish grids in their looks
 // and writes PNGs for a person to look at. The folder is the first argument,
 // else KIV_SHEET_DIR.
-#include <cstdio>
 #include <memory>
 #include <vector>
-#include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
+#include "KivSheetApp.h"
 #include "app/KivLanguage.h"
 #include "controls/KivCustomGridControl.h"
 #include "controls/KivEditCtrl.h"
@@ -41,17 +38,11 @@ private:
     std::vector<std::pair<QPoint, QString>> m_captions;
 };
 
-bool Save(QWidget& page, const QString& folder, const char* name, int zoom = 1)
+bool Save(QWidget& page, const QDir& out, const char* name, int zoom = 1)
 {
     page.show();
     QApplication::processEvents();
-    QImage image = page.grab().toImage();
-    if (zoom > 1)
-        image = image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QString path = QDir(folder).filePath(name);
-    const bool saved = image.save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
+    return KivSheetShot(page, out, name, zoom);
 }
 
 struct NumberBox {
@@ -76,7 +67,7 @@ NumberBox MakeNumberBox(QWidget* page, int x, int y, const QString& text, int id
     return box;
 }
 
-bool Inputs(const QString& folder)
+bool Inputs(const QDir& out)
 {
     Page page(420, 170);
     std::vector<NumberBox> boxes;
@@ -108,7 +99,7 @@ bool Inputs(const QString& folder)
     boxes[1].edit->setCursorPosition(1);
     MouseMove(boxes[4].spin.get(), QPoint(10, 4));
     MouseMove(boxes[5].spin.get(), QPoint(10, 20));
-    return Save(page, folder, "inputs.png", 2);
+    return Save(page, out, "inputs.png", 2);
 }
 
 std::unique_ptr<CCustomGridControl> MakeGrid(QWidget* page, int x, int y, bool multi)
@@ -135,7 +126,7 @@ void Fill(CCustomGridControl& grid, const QStringList& names, const QStringList&
     }
 }
 
-bool Grids(const QString& folder)
+bool Grids(const QDir& out)
 {
     {
         Page page(940, 350);
@@ -143,7 +134,7 @@ bool Grids(const QString& folder)
         auto displays = MakeGrid(&page, 20, 30, true);
         page.Caption(480, 22, "USB grid, empty");
         auto drives = MakeGrid(&page, 480, 30, false);
-        if (!Save(page, folder, "grids_empty.png"))
+        if (!Save(page, out, "grids_empty.png"))
             return false;
     }
     const QStringList names{"Lobby (192.168.0.21)", "Cafeteria (192.168.0.22)", "Meeting room 3 (192.168.0.40)",
@@ -163,7 +154,7 @@ bool Grids(const QString& folder)
         displays->ClickItem(1);
         drives->ClickItem(1);
         MouseMove(displays->viewport(), QPoint(150, 3 * 50 + 20));
-        if (!Save(page, folder, "grids_rows.png"))
+        if (!Save(page, out, "grids_rows.png"))
             return false;
 
         Page all(940, 350);
@@ -180,7 +171,7 @@ bool Grids(const QString& folder)
         all.show();
         down->OnColumnClick(0, 20);
         down->OnMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), 0);
-        if (!Save(all, folder, "grids_scrolled.png"))
+        if (!Save(all, out, "grids_scrolled.png"))
             return false;
     }
     return true;
@@ -190,12 +181,7 @@ bool Grids(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    state.m_pLanguage->m_strFileName = QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml");
-    state.m_pLanguage->Load();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
-    QDir().mkpath(folder);
-    return Inputs(folder) && Grids(folder) ? 0 : 1;
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    app.LoadLanguage(QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml"));
+    return app.Exit(Inputs(app.Out()) && Grids(app.Out()));
 }

@@ -3,36 +3,19 @@
 // open with a hovered row, a font list) and the split buttons with their
 // lists open. Writes into the folder given as the first argument, else
 // KIV_SHEET_DIR.
-#include <cstdio>
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
-#include <QMouseEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
+#include "ControlsTestSupport.h"
+#include "KivSheetApp.h"
 #include "controls/KivComboBox.h"
 #include "controls/KivCustomScrollBarContainer.h"
 #include "controls/KivDropDownListBox.h"
 #include "controls/KivSaveButtonControl.h"
-#include "guilib/KivFont.h"
 #include "platform/KivWindow.h"
 
 namespace {
-
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // A sheet: a light page with captions, pictures placed on it by hand.
 class Sheet {
@@ -81,10 +64,10 @@ bool ScrollBars(const QDir& out)
     auto* both = new CKivCustomScrollBarContainer;
     both->AttachWindow(area);
     host.show();
-    Settle();
+    RunPosted();
     SendMessage(box, WM_TIMER, CKivCustomScrollBarContainer::kSyncTimer);
     SendMessage(both, WM_TIMER, CKivCustomScrollBarContainer::kSyncTimer);
-    Settle();
+    RunPosted();
     sheet.Caption(20, 20, QStringLiteral("Container, vertical bar"));
     sheet.Put(20, 30, box->grab());
     sheet.Caption(240, 20, QStringLiteral("Container, both bars and the corner"));
@@ -95,23 +78,23 @@ bool ScrollBars(const QDir& out)
     const int thumb = bar.Geometry().ThumbStart() + 3;
     sheet.Caption(20, 215, QStringLiteral("Vertical x3: normal, hot, dragging"));
     sheet.Put(20, 225, bar.grab(QRect(0, 0, bar.width(), 60)), 3);
-    Send(&bar, QEvent::MouseMove, QPoint(4, thumb), Qt::NoButton);
+    MouseMove(&bar, QPoint(4, thumb));
     sheet.Put(70, 225, bar.grab(QRect(0, 0, bar.width(), 60)), 3);
-    Send(&bar, QEvent::MouseButtonPress, QPoint(4, thumb), Qt::LeftButton);
-    Send(&bar, QEvent::MouseMove, QPoint(4, thumb + 15), Qt::LeftButton);
+    MousePress(&bar, QPoint(4, thumb));
+    MouseMove(&bar, QPoint(4, thumb + 15), Qt::LeftButton);
     sheet.Put(120, 225, bar.grab(QRect(0, 0, bar.width(), 60)), 3);
-    Send(&bar, QEvent::MouseButtonRelease, QPoint(4, thumb + 15), Qt::NoButton);
+    MouseRelease(&bar, QPoint(4, thumb + 15));
 
     CKivCustomScrollBar& horz = both->HorzBar();
     const int hthumb = horz.Geometry().ThumbStart() + 3;
     sheet.Caption(240, 215, QStringLiteral("Horizontal x3: normal, hot, dragging"));
     sheet.Put(240, 225, horz.grab(QRect(0, 0, 110, horz.height())), 3);
-    Send(&horz, QEvent::MouseMove, QPoint(hthumb, 4), Qt::NoButton);
+    MouseMove(&horz, QPoint(hthumb, 4));
     sheet.Put(240, 270, horz.grab(QRect(0, 0, 110, horz.height())), 3);
-    Send(&horz, QEvent::MouseButtonPress, QPoint(hthumb, 4), Qt::LeftButton);
-    Send(&horz, QEvent::MouseMove, QPoint(hthumb + 20, 4), Qt::LeftButton);
+    MousePress(&horz, QPoint(hthumb, 4));
+    MouseMove(&horz, QPoint(hthumb + 20, 4), Qt::LeftButton);
     sheet.Put(240, 315, horz.grab(QRect(0, 0, 110, horz.height())), 3);
-    Send(&horz, QEvent::MouseButtonRelease, QPoint(hthumb + 20, 4), Qt::NoButton);
+    MouseRelease(&horz, QPoint(hthumb + 20, 4));
     return sheet.Save(out.filePath(QStringLiteral("scrollbars.png")));
 }
 
@@ -134,10 +117,10 @@ void Rows(CKivComboBox* combo, std::initializer_list<const char*> rows, int sele
 QPixmap Opened(CKivComboBox* combo, int hoverY)
 {
     combo->ShowDropList(true);
-    Settle();
+    RunPosted();
     CKivDropDownListBox* list = combo->GetDropList().GetList();
-    Send(list->viewport(), QEvent::MouseMove, QPoint(30, hoverY), Qt::NoButton);
-    Settle();
+    MouseMove(list->viewport(), QPoint(30, hoverY));
+    RunPosted();
     const QPixmap face = combo->grab();
     const QPixmap drop = combo->GetDropList().grab();
     QPixmap both(std::max(face.width(), drop.width()), face.height() + drop.height());
@@ -173,8 +156,8 @@ bool Combos(const QDir& out)
                  "Nanum Gothic", "Arial"},
          1);
     host.show();
-    Settle();
-    Send(hover, QEvent::MouseMove, QPoint(150, 10), Qt::NoButton);
+    RunPosted();
+    MouseMove(hover, QPoint(150, 10));
 
     sheet.Caption(20, 20, QStringLiteral("Normal, hover, disabled, small"));
     sheet.Put(20, 30, normal->grab());
@@ -205,12 +188,12 @@ bool SplitButtons(const QDir& out)
     openButton.Create(RECT{200, 10, 330, 51}, &host, 9410);
     openButton.AddMenuItem(GetLangString(4115), 1003);
     host.show();
-    Settle();
-    Send(&openButton.GetMainButton(), QEvent::MouseMove, QPoint(30, 20), Qt::NoButton);
+    RunPosted();
+    MouseMove(&openButton.GetMainButton(), QPoint(30, 20));
     save.ShowMenu(true);
-    Settle();
-    Send(save.GetMenuList().GetList()->viewport(), QEvent::MouseMove, QPoint(30, 40), Qt::NoButton);
-    Settle();
+    RunPosted();
+    MouseMove(save.GetMenuList().GetList()->viewport(), QPoint(30, 40));
+    RunPosted();
     sheet.Caption(20, 20, QStringLiteral("Save with its list open; Open with the pointer on it"));
     QPixmap picture = host.grab(QRect(0, 0, 420, 200));
     {
@@ -227,17 +210,7 @@ bool SplitButtons(const QDir& out)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CKivFont::InstallFontSubstitutions();
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    CKivFont::GetKivFont(state.m_font12, 12, QStringLiteral("Malgun Gothic"), 400, CKivFont::ClearTypeNaturalQuality);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    QDir().mkpath(out.path());
-    const bool ok = ScrollBars(out) && Combos(out) && SplitButtons(out);
-    if (!ok)
-        std::fprintf(stderr, "lists_sheet: cannot write into %s\n", qPrintable(out.path()));
-    return ok ? 0 : 1;
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    const QDir& out = app.Out();
+    return app.Exit(ScrollBars(out) && Combos(out) && SplitButtons(out));
 }

@@ -4,20 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include "KivSheetFolder.h"
 #include "platform/KivImageFile.h"
-
-// Draws offscreen unless a platform was chosen; call before the application is made.
-inline void KivSheetOffscreen()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-// The folder a sheet program writes into: its first argument, else the build's.
-inline QString KivSheetFolder(int argc, char** argv)
-{
-    return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
-}
 
 class KivSheet {
 public:

@@ -103,11 +103,11 @@ int main(int argc, char** argv)
 {
     KivSheetOffscreen();
     QGuiApplication app(argc, argv);
-    const QString out = KivSheetFolder(argc, argv);
+    const QString out = KivSheetFolder(argc, argv, KIV_SHEET_DIR);
     QTemporaryDir work;
     CKivXmlStore store;
     CKivXmlTemplatesInstall install(store.m_templates);
-    if (!QDir().mkpath(out) || !work.isValid()
+    if (!QDir(out).exists() || !work.isValid()
         || store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>") != S_OK) {
         std::fprintf(stderr, "content_sheet: cannot make %s or read the content template\n", qPrintable(out));
         return 1;

@@ -117,9 +117,9 @@ int main(int argc, char** argv)
 {
     KivSheetOffscreen();
     QGuiApplication app(argc, argv);
-    const QString out = KivSheetFolder(argc, argv);
+    const QString out = KivSheetFolder(argc, argv, KIV_SHEET_DIR);
     QTemporaryDir work;
-    if (!QDir().mkpath(out) || !work.isValid()) {
+    if (!QDir(out).exists() || !work.isValid()) {
         std::fprintf(stderr, "elements_sheet: cannot make %s\n", qPrintable(out));
         return 1;
     }

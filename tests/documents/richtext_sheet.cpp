@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include "KivSheetFolder.h"
 #include "documents/content/KivText.h"
 #include "documents/richtext/KivRichEditCtrl.h"
 #include "platform/KivImageFile.h"
@@ -192,9 +193,9 @@ bool Save(const QImage& image, const QDir& dir, const char* name)
 
 int main(int argc, char** argv)
 {
+    KivSheetOffscreen();
     QApplication app(argc, argv);
-    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    dir.mkpath(QStringLiteral("."));
+    const QDir dir(KivSheetFolder(argc, argv, KIV_SHEET_DIR));
     const bool ok = Save(MarkupTable(true), dir, "richtext_checker.png") &&
                     Save(MarkupTable(false), dir, "richtext_black.png") && Save(Editor(), dir, "richtext_editor.png") &&
                     Save(PortraitPair(), dir, "richtext_portrait.png");

@@ -2,14 +2,12 @@
 // person to look at: buttons, check boxes, both tab strips, windowless
 // buttons and the IP address control. The folder is the first argument, else
 // KIV_SHEET_DIR.
-#include <cstdio>
 #include <memory>
 #include <vector>
-#include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include "ControlsTestSupport.h"
+#include "KivSheetApp.h"
 #include "guilib/KivCheckBox.h"
 #include "guilib/KivIPAddressCtrl.h"
 #include "guilib/KivMemDC.h"
@@ -49,21 +47,11 @@ private:
     std::vector<std::pair<QPoint, QString>> m_captions;
 };
 
-void Move(QWidget* w, QPoint p)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-bool Save(QWidget& page, const QString& folder, const char* name)
+bool Save(QWidget& page, const QDir& out, const char* name)
 {
     page.show();
     QApplication::processEvents();
-    const QString path = QDir(folder).filePath(name);
-    const bool saved = page.grab().save(path, "PNG");
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    return saved;
+    return KivSheetShot(page, out, name);
 }
 
 CKivSkinButton* DialogButton(Page& page, std::vector<std::unique_ptr<CKivSkinButton>>& keep, int x, int y,
@@ -79,7 +67,7 @@ CKivSkinButton* DialogButton(Page& page, std::vector<std::unique_ptr<CKivSkinBut
     return keep.back().get();
 }
 
-bool Buttons(const QString& folder)
+bool Buttons(const QDir& out)
 {
     Page page(760, 300);
     std::vector<std::unique_ptr<CKivSkinButton>> keep;
@@ -87,7 +75,7 @@ bool Buttons(const QString& folder)
     page.Caption(20, row1 - 8, "normal");
     DialogButton(page, keep, 20, row1, "Cancel");
     page.Caption(160, row1 - 8, "hover");
-    Move(DialogButton(page, keep, 160, row1, "Cancel"), QPoint(10, 10));
+    MouseMove(DialogButton(page, keep, 160, row1, "Cancel"), QPoint(10, 10));
     page.Caption(300, row1 - 8, "pushed");
     DialogButton(page, keep, 300, row1, "Cancel")->SetState(true);
     page.Caption(440, row1 - 8, "check button, checked");
@@ -95,7 +83,7 @@ bool Buttons(const QString& folder)
     page.Caption(580, row1 - 8, "keep pressed, hovered");
     CKivSkinButton* kept = DialogButton(page, keep, 580, row1, "Monday");
     kept->KeepPressed(true);
-    Move(kept, QPoint(10, 10));
+    MouseMove(kept, QPoint(10, 10));
 
     page.Caption(20, row2 - 8, "disabled");
     DialogButton(page, keep, 20, row2, "Publish")->setEnabled(false);
@@ -130,10 +118,10 @@ bool Buttons(const QString& folder)
     keep.push_back(std::move(home));
     page.show();
     focused->setFocus();
-    return Save(page, folder, "controls_buttons.png");
+    return Save(page, out, "controls_buttons.png");
 }
 
-bool CheckBoxes(const QString& folder)
+bool CheckBoxes(const QDir& out)
 {
     Page page(470, 110);
     std::vector<std::unique_ptr<CKivCheckBox>> keep;
@@ -160,10 +148,10 @@ bool CheckBoxes(const QString& folder)
         keep.push_back(std::move(box));
         ++i;
     }
-    return Save(page, folder, "controls_checkboxes.png");
+    return Save(page, out, "controls_checkboxes.png");
 }
 
-bool Tabs(const QString& folder)
+bool Tabs(const QDir& out)
 {
     Page page(1024, 200);
     page.Caption(10, 14, "publish tabs (text mode): tab 0 selected, tab 1 hovered");
@@ -175,7 +163,7 @@ bool Tabs(const QString& folder)
     publish.AddTabElement("Signage TV");
     publish.AddTabElement("USB device");
     publish.SetSelectedIndex(0);
-    Move(&publish, QPoint(390, 18));
+    MouseMove(&publish, QPoint(390, 18));
 
     page.Caption(10, 84, "daily-schedule tabs (image mode): tab 1 selected with its delete button, tab 2 hovered, add tab");
     CKivTabWnd schedule(322, 341, 340, 1908, 1909, 1917);
@@ -187,7 +175,7 @@ bool Tabs(const QString& folder)
     for (const char* title : {"Daily Schedule 1", "Daily Schedule 2", "Daily Schedule 3", "Add daily schedule"})
         schedule.AddTabElement(title);
     schedule.SetSelectedIndex(1);
-    Move(&schedule, QPoint(2 * 146 + 70, 16));
+    MouseMove(&schedule, QPoint(2 * 146 + 70, 16));
 
     page.Caption(10, 150, "one daily schedule and the add tab: no delete button");
     CKivTabWnd single(322, 341, 340, 1908, 1909, 1917);
@@ -197,7 +185,7 @@ bool Tabs(const QString& folder)
     single.AddTabElement("Daily Schedule 1");
     single.AddTabElement("Add daily schedule");
     single.SetSelectedIndex(0);
-    return Save(page, folder, "controls_tabs.png");
+    return Save(page, out, "controls_tabs.png");
 }
 
 // A four-frame icon strip (normal, hover, pressed, disabled) in a temporary
@@ -223,7 +211,7 @@ QString IconStrip(const QTemporaryDir& dir)
     return path;
 }
 
-bool Windowless(const QString& folder)
+bool Windowless(const QDir& out)
 {
     QTemporaryDir dir;
     const QString icon = IconStrip(dir);
@@ -262,10 +250,10 @@ bool Windowless(const QString& folder)
         page.agent.Add(button);
         x += 120;
     }
-    return Save(page, folder, "controls_windowless.png");
+    return Save(page, out, "controls_windowless.png");
 }
 
-bool IPAddress(const QString& folder)
+bool IPAddress(const QDir& out)
 {
     Page page(420, 90);
     page.Caption(20, 22, "192.168.0.10");
@@ -277,16 +265,16 @@ bool IPAddress(const QString& folder)
     CKivIPAddressCtrl blank;
     blank.Create(WS_CHILD | WS_VISIBLE, RECT{220, 30, 400, 56}, &page, 2);
     blank.SetBackGroundImage(7012);
-    return Save(page, folder, "controls_ip.png");
+    return Save(page, out, "controls_ip.png");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KivSheetOffscreen();
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
-    QDir().mkpath(folder);
-    const bool ok = Buttons(folder) && CheckBoxes(folder) && Tabs(folder) && Windowless(folder) && IPAddress(folder);
+    const QDir out(KivSheetFolder(argc, argv, KIV_SHEET_DIR));
+    const bool ok = Buttons(out) && CheckBoxes(out) && Tabs(out) && Windowless(out) && IPAddress(out);
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include "KivSheetFolder.h"
 #include "app/KivLanguage.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
@@ -146,8 +147,7 @@ void MessageBox(QPainter& p, const RECT& box, bool tall, const QString& text, in
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KivSheetOffscreen();
     QGuiApplication app(argc, argv);
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_PATH);
 

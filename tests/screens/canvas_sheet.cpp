@@ -2,20 +2,16 @@
 // with a hovered zone and its size caption, a selected picture zone, a text
 // zone in editing with its panel, then portrait and square contents.
 // Writes into the folder given as the first argument, else KIV_SHEET_DIR.
-#include <cstdio>
-#include <QApplication>
-#include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include "app/KivAppState.h"
+#include "ControlsTestSupport.h"
+#include "KivSheetApp.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
 #include "documents/content/KivVideo.h"
 #include "documents/richtext/KivRichEditCtrl.h"
-#include "guilib/KivFont.h"
 #include "screens/template/KivEditTemplate.h"
 
 namespace {
@@ -76,13 +72,9 @@ QString Picture(const QTemporaryDir& dir, const QString& name, QColor a, QColor 
 
 void Move(QWidget* w, QPoint p)
 {
-    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    MouseMove(w, p);
     QTest::qWait(2 * CKivEditTemplate::kHoverTime);
 }
-
-bool Shot(QWidget& w, const QDir& out, const char* name) { return w.grab().save(out.filePath(QLatin1String(name))); }
 
 const QString kMarkup = QStringLiteral("<font face=\"Arial\" size=\"60\" color=\"#ffffff\"><p align=\"center\"><b>Spring sale</b></font>");
 
@@ -90,19 +82,8 @@ const QString kMarkup = QStringLiteral("<font face=\"Arial\" size=\"60\" color=\
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CKivFont::InstallFontSubstitutions();
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    const QString face = QStringLiteral("Malgun Gothic");
-    CKivFont::GetKivFont(state.m_font12, 12, face, 400, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font12Bold, 12, face, 700, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font20Bold, 20, face, 700, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font18Bold, 18, face, 700, CKivFont::ClearTypeNaturalQuality);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    QDir().mkpath(out.path());
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    const QDir& out = app.Out();
     QTemporaryDir dir;
     const QString bg = Picture(dir, "bg.png", QColor(40, 70, 120), QColor(120, 170, 210), 1920, 1080);
     const QString bgTall = Picture(dir, "bgp.png", QColor(90, 40, 110), QColor(220, 140, 120), 1080, 1920);
@@ -113,7 +94,7 @@ int main(int argc, char** argv)
     auto* canvas = new CKivEditTemplate(&frame);
     canvas->setGeometry(0, 0, 1024, 560);
     frame.show();
-    bool ok = Shot(frame, out, "empty.png");
+    bool ok = KivSheetShot(frame, out, "empty.png");
 
     const std::vector<Zone> landscape = {{KIV_ELEMENT_IMAGE, {80, 80, 1040, 620}, photo},
                                          {KIV_ELEMENT_VIDEO, {1120, 80, 1840, 485}, {}},
@@ -124,23 +105,21 @@ int main(int argc, char** argv)
     static_cast<CKivInSrc*>(content->GetLocalPage().GetZone(2))->m_nSourceType = 7;
     canvas->SetTemplate(std::move(content));
     Move(canvas, canvas->GetZoneRects().at(1).ToQRect().center());
-    ok = ok && Shot(frame, out, "landscape_hover.png");
+    ok = ok && KivSheetShot(frame, out, "landscape_hover.png");
     Move(canvas, QPoint(900, 300));
-    ok = ok && Shot(frame, out, "landscape_selected_picture.png");
+    ok = ok && KivSheetShot(frame, out, "landscape_selected_picture.png");
     QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->GetZoneRects().at(3).ToQRect().center());
     QTest::keyClicks(canvas->GetZoneEditor(3), " now");
-    ok = ok && Shot(frame, out, "landscape_text_editing.png");
+    ok = ok && KivSheetShot(frame, out, "landscape_text_editing.png");
 
     const std::vector<Zone> portrait = {{KIV_ELEMENT_IMAGE, {60, 80, 1020, 800}, photo},
                                         {KIV_ELEMENT_TEXT, {60, 900, 1020, 1300}, kMarkup},
                                         {KIV_ELEMENT_IMAGE, {60, 1400, 1020, 1840}, {}}};
     canvas->SetTemplate(MakeContent(1080, 1920, portrait, bgTall));
-    ok = ok && Shot(frame, out, "portrait.png");
+    ok = ok && KivSheetShot(frame, out, "portrait.png");
     const std::vector<Zone> square = {{KIV_ELEMENT_IMAGE, {60, 60, 1020, 700}, photo},
                                       {KIV_ELEMENT_TEXT, {60, 760, 1020, 1020}, kMarkup}};
     canvas->SetTemplate(MakeContent(1080, 1080, square, bg));
-    ok = ok && Shot(frame, out, "square.png");
-    if (!ok)
-        std::fprintf(stderr, "canvas_sheet: cannot write into %s\n", qPrintable(out.path()));
-    return ok ? 0 : 1;
+    ok = ok && KivSheetShot(frame, out, "square.png");
+    return app.Exit(ok);
 }

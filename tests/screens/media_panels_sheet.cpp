@@ -2,18 +2,14 @@
 // panel empty, with three pictures and in crop mode, the video panel with two
 // clips (one without a picture) and empty, and a strip in a drag. Writes into
 // the folder given as the first argument, else KIV_SHEET_DIR.
-#include <cstdio>
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include "ControlsTestSupport.h"
+#include "KivSheetApp.h"
 #include "KivTestClips.h"
-#include "app/KivAppState.h"
 #include "controls/KivMessageBox.h"
 #include "documents/content/KivImage.h"
-#include "guilib/KivFont.h"
 #include "platform/KivDelay.h"
 #include "platform/KivWindow.h"
 #include "screens/template/KivStackWndImage.h"
@@ -23,24 +19,11 @@ namespace {
 
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void ClickSlot(CKivContentListContainer* strip, int slot)
 {
     const QPoint p = CKivContentListWnd::PictureRect(slot).ToQRect().center();
-    Mouse(strip->List(), QEvent::MouseButtonPress, p, Qt::LeftButton);
-    Mouse(strip->List(), QEvent::MouseButtonRelease, p, Qt::NoButton);
+    MousePress(strip->List(), p);
+    MouseRelease(strip->List(), p);
 }
 
 // A picture worth looking at: a sky, a sun and a number.
@@ -83,8 +66,8 @@ struct Host {
 
 bool Save(QWidget& w, const QDir& out, const char* name)
 {
-    Settle();
-    return w.grab().save(out.filePath(QString::fromLatin1(name)));
+    RunPosted();
+    return KivSheetShot(w, out, QString::fromLatin1(name));
 }
 
 bool ImagePanel(const QDir& out, const QTemporaryDir& dir)
@@ -135,11 +118,11 @@ bool StripInDrag(const QDir& out, const QTemporaryDir& dir)
     for (int i = 0; i < 6; ++i)
         list->SetImageItem(i, Picture(dir, 10 + i, 640, 480), i == 2 ? 1 : 0, {});
     strip.SetCurrentItem(1);
-    Settle();
+    RunPosted();
     const QPoint from = CKivContentListWnd::PictureRect(1).ToQRect().center();
-    Mouse(list, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Mouse(list, QEvent::MouseMove, from + QPoint(4, 0), Qt::LeftButton);
-    Mouse(list, QEvent::MouseMove, from + QPoint(110, 6), Qt::LeftButton);
+    MousePress(list, from);
+    MouseMove(list, from + QPoint(4, 0), Qt::LeftButton);
+    MouseMove(list, from + QPoint(110, 6), Qt::LeftButton);
     return Save(strip, out, "strip_drag.png");
 }
 
@@ -147,23 +130,11 @@ bool StripInDrag(const QDir& out, const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    CKivFont::InstallFontSubstitutions();
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
     KivDelay::SetScale(0);
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    state.m_pLanguage->m_strFileName = QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml");
-    state.m_pLanguage->Load();
-    const QString face = QStringLiteral("Malgun Gothic");
-    CKivFont::GetKivFont(state.m_font12, 12, face, 400, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font12Bold, 12, face, 700, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font14, 14, face, 400, CKivFont::ClearTypeNaturalQuality);
+    app.LoadLanguage(QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml"));
     CKivMessageBox::SetTestHook([](const CKivMessageBox&) { return IDOK; });
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    QDir().mkpath(out.path());
     QTemporaryDir dir;
-    const bool ok = ImagePanel(out, dir) && VideoPanel(out, dir) && StripInDrag(out, dir);
-    if (!ok)
-        std::fprintf(stderr, "media_panels_sheet: cannot write into %s\n", qPrintable(out.path()));
-    return ok ? 0 : 1;
+    const QDir& out = app.Out();
+    return app.Exit(ImagePanel(out, dir) && VideoPanel(out, dir) && StripInDrag(out, dir));
 }

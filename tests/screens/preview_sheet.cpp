@@ -6,20 +6,16 @@
 // not), a video zone with a clip and an input-source zone under each
 // Location, and the background panel with and without a picture.
 // Writes into the folder given as the first argument, else KIV_SHEET_DIR.
-#include <cstdio>
 #include <functional>
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "ControlsTestSupport.h"
 #include "KivContentFixture.h"
+#include "KivSheetApp.h"
 #include "KivTestClips.h"
-#include "app/KivAppState.h"
-#include "guilib/KivFont.h"
 #include "platform/KivMessageTarget.h"
 #include "screens/preview/KivPreviewDlg.h"
 #include "screens/template/KivEditBgImage.h"
@@ -71,7 +67,7 @@ bool ShotPreview(CKivContent& content, const QDir& out, const QString& name,
         if (!ready(preview) && elapsed.elapsed() < 10000)
             return;
         poll.stop();
-        ok = preview.grab().save(out.filePath(name));
+        ok = KivSheetShot(preview, out, name);
         PostMessage(&preview, WM_KIV_PREVIEW_END);
     });
     poll.start();
@@ -130,19 +126,6 @@ bool PreviewPages(const QDir& out)
            && ok;
 }
 
-void Click(QWidget* w, QPoint p)
-{
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-bool Shot(QWidget& w, const QDir& out, const QString& name) { return w.grab().save(out.filePath(name)); }
-
 bool PanelPages(const QDir& out, CKivAppState& state)
 {
     QTemporaryDir dir;
@@ -171,22 +154,22 @@ bool PanelPages(const QDir& out, CKivAppState& state)
     frame.show();
     canvas->SetTemplate(std::move(content));
     CKivEditFile& panel = *canvas->GetFilePanel();
-    const auto select = [canvas](int zone) { Click(canvas, canvas->GetZoneRects().at(zone).ToQRect().center()); };
-    const auto chooseType = [&panel](int type) { Click(&panel.TypeButton(type), {10, 10}); };
+    const auto select = [canvas](int zone) { MouseClick(canvas, canvas->GetZoneRects().at(zone).ToQRect().center()); };
+    const auto chooseType = [&panel](int type) { MouseClick(&panel.TypeButton(type), {10, 10}); };
 
-    bool ok = Shot(frame, out, "file_panel_picture.png");
+    bool ok = KivSheetShot(frame, out, "file_panel_picture.png");
     select(1);
-    ok = Shot(frame, out, "file_panel_picture_no_video.png") && ok;
+    ok = KivSheetShot(frame, out, "file_panel_picture_no_video.png") && ok;
     select(0);
     chooseType(KIV_ELEMENT_VIDEO);
     panel.VideoPanel().OnDropFiles({clip});
-    ok = Shot(frame, out, "file_panel_video.png") && ok;
+    ok = KivSheetShot(frame, out, "file_panel_video.png") && ok;
     chooseType(KIV_ELEMENT_INPUTSOURCE);
     for (int location = 0; location < 3; ++location) {
         state.m_nLocation = location;
         select(1);
         select(0);
-        ok = Shot(frame, out, QStringLiteral("file_panel_input_location%1.png").arg(location)) && ok;
+        ok = KivSheetShot(frame, out, QStringLiteral("file_panel_input_location%1.png").arg(location)) && ok;
     }
 
     QWidget host;
@@ -199,29 +182,14 @@ bool PanelPages(const QDir& out, CKivAppState& state)
     filled.setGeometry(360, 17, 330, 517);
     filled.SetBackground(pictures[0], false);
     host.show();
-    return Shot(host, out, "background_panel.png") && ok;
+    return KivSheetShot(host, out, "background_panel.png") && ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CKivFont::InstallFontSubstitutions();
-    CKivAppState state;
-    CKivAppStateInstall install(state);
-    const QString face = QStringLiteral("Malgun Gothic");
-    CKivFont::GetKivFont(state.m_font12, 12, face, 400, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font12Bold, 12, face, 700, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font14, 14, face, 400, CKivFont::ClearTypeNaturalQuality);
-    CKivFont::GetKivFont(state.m_font20Bold, 20, face, 700, CKivFont::ClearTypeNaturalQuality);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR));
-    QDir().mkpath(out.path());
-    const bool previews = PreviewPages(out);
-    const bool ok = PanelPages(out, state) && previews;
-    if (!ok)
-        std::fprintf(stderr, "preview_sheet: cannot write into %s\n", qPrintable(out.path()));
-    return ok ? 0 : 1;
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    const bool previews = PreviewPages(app.Out());
+    return app.Exit(PanelPages(app.Out(), app.State()) && previews);
 }

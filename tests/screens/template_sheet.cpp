@@ -3,10 +3,8 @@
 // hovered thumbnail, and the canvas page with an opened template. The
 // folder is the first argument, else KIV_SHEET_DIR.
 #include <cstdio>
-#include <QApplication>
-#include <QDir>
 #include <QTest>
-#include "app/KivAppState.h"
+#include "KivSheetApp.h"
 #include "app/KivMainWnd.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"
@@ -16,15 +14,6 @@
 #include "screens/template/KivTemplate.h"
 
 namespace {
-
-QString g_folder;
-
-void Save(QWidget* widget, const QString& name)
-{
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    widget->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
 
 // Waits until the scan has ended and every entry is shown.
 void WaitForGallery(CKivTemplateThumbScanner& scanner, CKivAppState& state, CKivSelectTemplate& gallery)
@@ -52,15 +41,12 @@ void Click(QWidget* parent, int id)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KIV_SHEET_DIR);
-    QDir().mkpath(g_folder);
-
+    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
+    const QDir& out = app.Out();
     CKivXmlStore store;
     store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>");
     CKivXmlTemplatesInstall installTemplates(store.m_templates);
-    CKivAppState state;
-    CKivAppStateInstall installState(state);
+    CKivAppState& state = app.State();
     state.m_strTemplateFolder = QStringLiteral(KIV_TEMPLATE_DIR);
     CKivTemplateThumbScanner scanner(state);
     CKivMainWnd frame(state, scanner);
@@ -69,26 +55,26 @@ int main(int argc, char** argv)
     auto* step = static_cast<CKivTemplate*>(state.m_pTemplateWnd);
     CKivSelectTemplate& gallery = *step->GetGalleryPane();
     WaitForGallery(scanner, state, gallery);
-    Save(&frame, QStringLiteral("gallery_landscape"));
+    KivSheetShot(frame, out, QStringLiteral("gallery_landscape.png"));
 
     QTest::mouseMove(&gallery.GetList(), QPoint(200, 60));
     QTest::qWait(50);
-    Save(&frame, QStringLiteral("gallery_hover"));
+    KivSheetShot(frame, out, QStringLiteral("gallery_hover.png"));
 
     gallery.GetList().SelectItem(4);
-    Save(&frame, QStringLiteral("gallery_selection"));
+    KivSheetShot(frame, out, QStringLiteral("gallery_selection.png"));
 
     Click(&gallery, CKivSelectTemplate::IDC_INPUT_SOURCE);
     WaitForGallery(scanner, state, gallery);
-    Save(&frame, QStringLiteral("gallery_input_source"));
+    KivSheetShot(frame, out, QStringLiteral("gallery_input_source.png"));
 
     Click(&gallery, CKivSelectTemplate::IDC_PORTRAIT);
     WaitForGallery(scanner, state, gallery);
-    Save(&frame, QStringLiteral("gallery_portrait"));
+    KivSheetShot(frame, out, QStringLiteral("gallery_portrait.png"));
 
     step->OpenTemplate(state.m_strTemplateFolder + QStringLiteral("/E_Retail_Restaurant/restaurant_01.lfd"));
     QCoreApplication::processEvents();
-    Save(&frame, QStringLiteral("canvas"));
+    KivSheetShot(frame, out, QStringLiteral("canvas.png"));
     scanner.Stop();
     return 0;
 }

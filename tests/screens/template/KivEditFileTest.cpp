@@ -44,10 +44,7 @@ protected:
     }
     void Click(int type)
     {
-        QWidget* button = &panel->TypeButton(type);
-        MousePress(button, {10, 10});
-        MouseRelease(button, {10, 10});
-        RunPosted();
+        MouseClick(&panel->TypeButton(type), {10, 10});
     }
     std::vector<std::pair<int, int>> ContentChanges() const
     {
@@ -189,9 +186,7 @@ TEST_F(EditFileTest, ClipAndSourceReportsChangeTheZone)
     state.m_nLocation = 2;
     panel->ResetPanels();
     Show(source);
-    MousePress(panel->SourcePanel().Button(2), {10, 10}); // PC
-    MouseRelease(panel->SourcePanel().Button(2), {10, 10});
-    RunPosted();
+    MouseClick(panel->SourcePanel().Button(2), {10, 10}); // PC
     EXPECT_EQ(source->m_nSourceType, 3);
     EXPECT_FALSE(source->GetPreviewBitmap().isNull());
     EXPECT_EQ(ContentChanges(), (std::vector<std::pair<int, int>>{{0, 0}}));

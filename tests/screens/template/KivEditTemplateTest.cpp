@@ -49,6 +49,13 @@ protected:
         return canvas->GetZoneRects().at(zone).ToQRect().center();
     }
     void ClickAt(QPoint p) { QTest::mouseClick(canvas, Qt::LeftButton, {}, p); }
+    // Clicks the text zone where it lies over the picture, which opens its editor.
+    CKivRichEditCtrl* OpenTextEditor()
+    {
+        const RECT text = canvas->GetZoneRects().at(2);
+        ClickAt(QPoint(text.left + 2, text.top + 2));
+        return canvas->GetZoneEditor(2);
+    }
     void Hover(QPoint p, int wait = 2 * CKivEditTemplate::kHoverTime)
     {
         MouseMove(canvas, p);
@@ -194,9 +201,7 @@ TEST_F(EditTemplateTest, PaintingFollowsTheZoneRules)
 TEST_F(EditTemplateTest, TypingSetsModifiedAndCommitsAtTheCommitPoints)
 {
     SetLandscape();
-    const RECT text = canvas->GetZoneRects().at(2);
-    ClickAt(QPoint(text.left + 2, text.top + 2));
-    CKivRichEditCtrl* editor = canvas->GetZoneEditor(2);
+    CKivRichEditCtrl* editor = OpenTextEditor();
     const QString markup = TextZone()->GetMarkup();
     const QString rtf = TextZone()->GetRtf();
     EXPECT_FALSE(canvas->m_bModified);
@@ -232,9 +237,7 @@ TEST_F(EditTemplateTest, TypingSetsModifiedAndCommitsAtTheCommitPoints)
 TEST_F(EditTemplateTest, FormatChangesReachTheWholeText)
 {
     SetLandscape();
-    const RECT text = canvas->GetZoneRects().at(2);
-    ClickAt(QPoint(text.left + 2, text.top + 2));
-    CKivRichEditCtrl* editor = canvas->GetZoneEditor(2);
+    CKivRichEditCtrl* editor = OpenTextEditor();
     QTest::keyClicks(editor, "Two words");
 
     int zero = 0;
@@ -268,9 +271,7 @@ TEST_F(EditTemplateTest, TextZoneWithoutTextElementIsNeverCommitted)
 TEST_F(EditTemplateTest, PreviewShowsTheTextBeingTypedAndTheEditorStaysOpen)
 {
     SetLandscape();
-    const RECT text = canvas->GetZoneRects().at(2);
-    ClickAt(QPoint(text.left + 2, text.top + 2));
-    CKivRichEditCtrl* editor = canvas->GetZoneEditor(2);
+    CKivRichEditCtrl* editor = OpenTextEditor();
     QTest::keyClicks(editor, "Shown");
 
     bool modal = false;

@@ -38,9 +38,7 @@ protected:
     {
         MouseMove(&tile, p);
         MouseMove(&tile, p);
-        MousePress(&tile, p);
-        MouseRelease(&tile, p);
-        RunPosted();
+        MouseClick(&tile, p);
     }
 
     CKivAppState state;

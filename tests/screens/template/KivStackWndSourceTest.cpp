@@ -30,9 +30,7 @@ protected:
     }
     void Click(int index)
     {
-        MousePress(panel.Button(index), {10, 10});
-        MouseRelease(panel.Button(index), {10, 10});
-        RunPosted();
+        MouseClick(panel.Button(index), {10, 10});
     }
     void Load(int sourceId)
     {

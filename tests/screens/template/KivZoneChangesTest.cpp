@@ -48,17 +48,11 @@ protected:
     CKivEditFile& Panel() const { return *canvas->GetFilePanel(); }
     void Select(int zone)
     {
-        const QPoint centre = canvas->GetZoneRects().at(zone).ToQRect().center();
-        MousePress(canvas, centre);
-        MouseRelease(canvas, centre);
-        RunPosted();
+        MouseClick(canvas, canvas->GetZoneRects().at(zone).ToQRect().center());
     }
     void ChooseType(int type)
     {
-        QWidget* button = &Panel().TypeButton(type);
-        MousePress(button, {10, 10});
-        MouseRelease(button, {10, 10});
-        RunPosted();
+        MouseClick(&Panel().TypeButton(type), {10, 10});
     }
     bool Offers(int type) const { return Panel().TypeButton(type).isEnabled(); }
     QString PageBackground() const { return canvas->GetContent()->GetLocalPage().GetBackgroundImage(); }

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QTemporaryDir>
-#include "../../controls/ControlsTestSupport.h"
+#include "ControlsTestSupport.h"
 #include "KivTestEnv.h"
 #include "app/KivAppState.h"
 #include "platform/KivWindow.h"
