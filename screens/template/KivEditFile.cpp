@@ -54,10 +54,6 @@ CKivEditFile::CKivEditFile(QWidget* parent)
     MakeTypeButton(m_imagesButton, 4147, ID_IMAGES);
     MakeTypeButton(m_videosButton, 4148, ID_VIDEOS);
     MakeTypeButton(m_inputSourceButton, 4043, ID_INPUT_SOURCE);
-
-    m_hoverTimer.setSingleShot(true);
-    m_hoverTimer.setInterval(kHoverTime);
-    connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnMouseHover(); });
 }
 
 CKivEditFile::~CKivEditFile() = default;
@@ -311,18 +307,14 @@ void CKivEditFile::mousePressEvent(QMouseEvent* event)
 
 void CKivEditFile::mouseMoveEvent(QMouseEvent* event)
 {
-    m_hoverPoint = event->position().toPoint();
-    if (!m_bHoverTracking) {
-        m_bHoverTracking = true;
-        m_hoverTimer.start();
-    }
+    m_hover.Moved(event->position().toPoint());
     CKivSidePanel::mouseMoveEvent(event);
 }
 
 void CKivEditFile::OnMouseHover()
 {
     const RECT& r = m_rcTitle;
-    const QPoint p = m_hoverPoint;
+    const QPoint p = m_hover.Point();
     if (p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom) {
         m_bTipActive = true;
         QToolTip::showText(mapToGlobal(p) + kTipOffset, GetLangString(4041), this);
@@ -331,13 +323,11 @@ void CKivEditFile::OnMouseHover()
         QToolTip::hideText();
         update(r.ToQRect());
     }
-    m_bHoverTracking = false;
 }
 
 void CKivEditFile::leaveEvent(QEvent* event)
 {
-    m_bHoverTracking = false;
-    m_hoverTimer.stop();
+    m_hover.Stop();
     if (m_bTipActive)
         QToolTip::hideText();
     m_bTipActive = false;

@@ -6,8 +6,8 @@
 // button of another type asks the canvas with WM_KIV_ZONE_TYPE_CHANGED.
 // UI thread only.
 #include <memory>
-#include <QTimer>
 #include "guilib/KivSkinButton.h"
+#include "platform/KivHoverTracker.h"
 #include "platform/KivMessageTarget.h"
 #include "KivSidePanel.h"
 #include "KivStackWndImage.h"
@@ -87,8 +87,6 @@ private:
     bool m_bLoading = false;
     bool m_bPortrait = false;
     RECT m_rcTitle = {2, 10, 330, 30};
-    QTimer m_hoverTimer;
-    QPoint m_hoverPoint;
-    bool m_bHoverTracking = false;
+    CKivHoverTracker m_hover{kHoverTime, [this] { OnMouseHover(); }};
     bool m_bTipActive = false;
 };

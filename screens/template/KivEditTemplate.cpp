@@ -82,9 +82,6 @@ CKivEditTemplate::CKivEditTemplate(QWidget* parent)
     m_editBackgroundButton.SetToolTipText(GetLangString(4033));
     SetCanvasLayout(0);
 
-    m_hoverTimer.setSingleShot(true);
-    m_hoverTimer.setInterval(kHoverTime);
-    connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnMouseHover(); });
     m_fileNameTipTimer.setSingleShot(true);
     m_fileNameTipTimer.setInterval(kFileNameTipDelay);
     connect(&m_fileNameTipTimer, &QTimer::timeout, this, [this] { ShowTip(m_strFileName, QCursor::pos()); });
@@ -568,11 +565,7 @@ void CKivEditTemplate::mousePressEvent(QMouseEvent* event)
 
 void CKivEditTemplate::mouseMoveEvent(QMouseEvent* event)
 {
-    m_hoverPoint = event->position().toPoint();
-    if (!m_bHoverTracking) {
-        m_bHoverTracking = true;
-        m_hoverTimer.start();
-    }
+    m_hover.Moved(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 
@@ -598,7 +591,7 @@ void CKivEditTemplate::ShowTip(const QString& text, QPoint global)
 
 void CKivEditTemplate::OnMouseHover()
 {
-    const QPoint point = m_hoverPoint;
+    const QPoint point = m_hover.Point();
     m_fileNameTipTimer.stop();
     if (Contains(m_rcCanvas, point)) {
         const int zone = HitTestZone(point);
@@ -617,19 +610,17 @@ void CKivEditTemplate::OnMouseHover()
         m_nHoveredZone = -1;
         update(m_rcCanvas.ToQRect());
     }
-    m_bHoverTracking = false;
 }
 
 void CKivEditTemplate::HideZoneTip()
 {
     UpdateZone(m_nHoveredZone);
     m_fileNameTipTimer.stop();
-    m_hoverTimer.stop();
+    m_hover.Stop();
     if (m_bTipActive)
         QToolTip::hideText();
     m_bTipActive = false;
     m_nHoveredZone = -1;
-    m_bHoverTracking = false;
 }
 
 // ---- Painting ----

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include "guilib/KivSkinButton.h"
 #include "guilib/KivSkinImage.h"
+#include "platform/KivHoverTracker.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivTypes.h"
 
@@ -143,10 +144,8 @@ private:
     CKivSkinImage m_localBackground;
     CKivSkinImage m_globalBackground;
     CKivSkinImage m_badge;
-    bool m_bHoverTracking = false;
-    QTimer m_hoverTimer;
+    CKivHoverTracker m_hover{kHoverTime, [this] { OnMouseHover(); }};
     QTimer m_fileNameTipTimer;
-    QPoint m_hoverPoint;
     QString m_strTipText;
     bool m_bTipActive = false;
     int m_nHoveredZone = -1;
