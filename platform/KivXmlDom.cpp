@@ -334,47 +334,6 @@ std::vector<CKivDomNode> CKivDomNode::ChildNodes() const
     return out;
 }
 
-CKivDomNode CKivDomNode::FirstChild() const
-{
-    return CKivDomNode(m_node && HoldsChildren(m_node) ? m_node->children : nullptr);
-}
-
-CKivDomNode CKivDomNode::NextSibling() const
-{
-    return CKivDomNode(m_node && m_node->parent && HoldsChildren(m_node->parent) ? m_node->next : nullptr);
-}
-
-std::pair<const void*, const void*> CKivDomNode::NameKey() const
-{
-    if (!m_node)
-        return {nullptr, nullptr};
-    switch (m_node->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_DOCUMENT_NODE:
-    case XML_DOCUMENT_FRAG_NODE:
-        // One name for the whole type.
-        return {nullptr, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(m_node->type))};
-    default:
-        // Names of a parsed document come from the parser's dictionary.
-        return {m_node->name, m_node->type == XML_ELEMENT_NODE && m_node->ns ? m_node->ns->prefix : nullptr};
-    }
-}
-
-std::string_view CKivDomNode::ValueBytes() const
-{
-    if (NodeType() == KivDomNodeType::Other || !m_node->content)
-        return {};
-    switch (m_node->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE: return reinterpret_cast<const char*>(m_node->content);
-    default: return {};
-    }
-}
-
 // ---- CKivDomDocument ----
 
 void CKivDomDocument::DocFree::operator()(_xmlDoc* doc) const

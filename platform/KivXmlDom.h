@@ -59,17 +59,6 @@ public:
     // Namespace declarations first, then the attributes, in document order.
     std::vector<std::pair<QString, QString>> Attributes() const;
     std::vector<CKivDomNode> ChildNodes() const;
-    // The first child and the next sibling, as ChildNodes lists them; a
-    // null node after the last.
-    CKivDomNode FirstChild() const;
-    CKivDomNode NextSibling() const;
-    // Equal for two nodes of one document whose NodeName is equal (the
-    // parser keeps one copy of each name), so a name can be converted once.
-    // Valid while the document lives.
-    std::pair<const void*, const void*> NameKey() const;
-    // The bytes of NodeValue as the document holds them (UTF-8); valid while
-    // the document lives.
-    std::string_view ValueBytes() const;
 
     _xmlNode* Handle() const { return m_node; }
 

@@ -38,7 +38,7 @@ void ExpectSameTree(const CKivDomNode& dom, const CKivXmlNode& node, const QStri
 
     std::vector<CKivDomNode> children;
     std::vector<QString> cdata; // the merged text of each CDATA child
-    for (CKivDomNode child = dom.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    for (const CKivDomNode& child : dom.ChildNodes()) {
         const bool isCData = child.NodeType() == KivDomNodeType::CDataSection;
         if (isCData && !children.empty() && children.back().NodeType() == KivDomNodeType::CDataSection) {
             cdata.back() += child.NodeValue();
