@@ -1,14 +1,15 @@
 #include "KivXmlNodeStore.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include "KivXmlNode.h"
+#include "platform/KivMemory.h"
 
-struct CKivXmlNodeStore::Block {
-    alignas(CKivXmlNode) std::byte bytes[kBlockNodes * sizeof(CKivXmlNode)];
-
-    CKivXmlNode* At(std::size_t index) { return std::launder(reinterpret_cast<CKivXmlNode*>(bytes) + index); }
-};
+namespace {
+constexpr std::size_t kSmallBlockNodes = 1024;
+constexpr std::size_t kSmallBlocks = 16;
+} // namespace
 
 CKivXmlNodeStore::CKivXmlNodeStore() = default;
 
@@ -17,18 +18,35 @@ CKivXmlNodeStore::~CKivXmlNodeStore()
     Clear();
 }
 
+bool CKivXmlNodeStore::AddBlock()
+{
+    Block block;
+    if (m_blocks.size() >= kSmallBlocks) {
+        block.nodes = static_cast<CKivXmlNode*>(KivAllocHugeBlock(KivHugeBlockBytes));
+        block.capacity = KivHugeBlockBytes / sizeof(CKivXmlNode);
+        block.huge = block.nodes != nullptr;
+    }
+    if (!block.huge) {
+        block.nodes = static_cast<CKivXmlNode*>(::operator new(kSmallBlockNodes * sizeof(CKivXmlNode), std::nothrow));
+        block.capacity = kSmallBlockNodes;
+    }
+    if (!block.nodes)
+        return false;
+    m_blocks.push_back(block);
+    return true;
+}
+
 CKivXmlNode* CKivXmlNodeStore::Make(const QString& name)
 {
-    if (m_nUsedInLast == kBlockNodes) {
-        m_blocks.push_back(std::unique_ptr<Block>(new Block)); // left uninitialised
-        m_nUsedInLast = 0;
-    }
-    CKivXmlNode* node = new (m_blocks.back()->At(m_nUsedInLast)) CKivXmlNode(name, false);
+    if ((m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) && !AddBlock())
+        return nullptr;
+    Block& block = m_blocks.back();
+    CKivXmlNode* node = new (block.nodes + block.used) CKivXmlNode(name, false);
     if (!Enter(node)) {
         node->~CKivXmlNode();
         return nullptr;
     }
-    ++m_nUsedInLast;
+    ++block.used;
     return node;
 }
 
@@ -115,13 +133,14 @@ void CKivXmlNodeStore::DropWhenEmpty()
 
 void CKivXmlNodeStore::Clear()
 {
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        const std::size_t used = b + 1 == m_blocks.size() ? m_nUsedInLast : kBlockNodes;
-        for (std::size_t i = 0; i < used; ++i)
-            m_blocks[b]->At(i)->~CKivXmlNode();
+    for (const Block& block : m_blocks) {
+        std::destroy_n(block.nodes, block.used);
+        if (block.huge)
+            KivFreeHugeBlock(block.nodes);
+        else
+            ::operator delete(block.nodes);
     }
     m_blocks.clear();
-    m_nUsedInLast = kBlockNodes;
     m_adopted.clear();
     m_runs.clear();
     m_nCount = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The nodes of one document: made in large blocks and found by id. A
+// The nodes of one document: made in blocks and found by id. A
 // released node is no longer found, but its memory stays until the store
 // holds no node any more; then every block is dropped at once.
 #include <cstddef>
@@ -38,10 +38,16 @@ private:
     bool Enter(CKivXmlNode* node);
     void Clear();
 
-    static constexpr std::size_t kBlockNodes = 1024;
-    struct Block;
-    std::vector<std::unique_ptr<Block>> m_blocks;
-    std::size_t m_nUsedInLast = kBlockNodes; // nodes made in the last block
+    // The first blocks are small; a store that grows past them takes blocks
+    // of huge pages.
+    struct Block {
+        CKivXmlNode* nodes = nullptr;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        bool huge = false;
+    };
+    bool AddBlock();
+    std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<CKivXmlNode>> m_adopted;
     std::vector<IdRun> m_runs; // ordered by firstId, not overlapping
     std::size_t m_nCount = 0;

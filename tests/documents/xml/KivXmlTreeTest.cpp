@@ -294,6 +294,26 @@ TEST(KivXmlNodeStore, DocumentsMakingNodesInTurnFindOnlyTheirOwn)
     EXPECT_EQ(second.NodeCount(), 5u);
 }
 
+TEST(KivXmlNodeStore, AStoreGrownPastItsSmallBlocksFindsAndFreesEveryNode)
+{
+    // More nodes than the small blocks hold: the rest go into large blocks.
+    CKivXmlDoc doc;
+    CKivXmlNode& root = *doc.NewNode(QStringLiteral("root"));
+    std::vector<int> ids;
+    for (int i = 0; i < 60000; ++i) {
+        CKivXmlNode* node = doc.NewNode(QStringLiteral("n"));
+        node->m_strText = QString::number(i);
+        root.AppendChild(node);
+        ids.push_back(node->m_nId);
+    }
+    for (const std::size_t i : {std::size_t(0), std::size_t(20000), ids.size() - 1})
+        EXPECT_EQ(doc.GetNode(ids[i])->m_strText, QString::number(i));
+    EXPECT_EQ(doc.NodeCount(), 60001u);
+    EXPECT_TRUE(doc.DeleteNode(root.m_nId, false));
+    EXPECT_EQ(doc.NodeCount(), 0u);
+    EXPECT_EQ(doc.GetNode(ids.back()), nullptr);
+}
+
 TEST_F(KivXmlTreeTest, NoIdsLeftFailsTheCloneAndTheLoadCleanly)
 {
     QTemporaryDir dir;
