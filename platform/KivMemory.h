@@ -7,11 +7,10 @@
 // every such block of the heap. Call once, at the start of the process.
 void KivTuneAllocator();
 
-// Memory for a large block of many small objects that lives long: aligned
-// to 2 MiB and offered to the kernel's transparent huge pages, so touching
-// it costs one page fault per 2 MiB instead of one per 4 KiB. bytes must be
-// a multiple of KivHugeBlockBytes. Null when it cannot be had; freed with
-// KivFreeHugeBlock.
+// A block of KivHugeBlockBytes for many small objects that live long:
+// aligned to its size and offered to the kernel's transparent huge pages, so
+// touching it costs one page fault instead of one per 4 KiB page. Null when
+// it cannot be had; freed with KivFreeHugeBlock.
 inline constexpr std::size_t KivHugeBlockBytes = std::size_t(2) << 20;
-void* KivAllocHugeBlock(std::size_t bytes);
+void* KivAllocHugeBlock();
 void KivFreeHugeBlock(void* block);

@@ -22,7 +22,7 @@ bool CKivXmlNodeStore::AddBlock()
 {
     Block block;
     if (m_blocks.size() >= kSmallBlocks) {
-        block.nodes = static_cast<CKivXmlNode*>(KivAllocHugeBlock(KivHugeBlockBytes));
+        block.nodes = static_cast<CKivXmlNode*>(KivAllocHugeBlock());
         block.capacity = KivHugeBlockBytes / sizeof(CKivXmlNode);
         block.huge = block.nodes != nullptr;
     }
