@@ -13,6 +13,7 @@
 #include "documents/content/KivText.h"
 #include "documents/content/KivVideo.h"
 #include "documents/xml/KivXmlStore.h"
+#include "platform/KivMemory.h"
 #include "platform/KivResources.h"
 
 namespace {
@@ -101,6 +102,7 @@ double Median(const std::function<bool()>& run)
 // Sizes may be given as arguments (for profiling one size).
 int main(int argc, char** argv)
 {
+    KivTuneAllocator(); // as the studio does
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
