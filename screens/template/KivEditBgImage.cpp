@@ -8,7 +8,6 @@
 #include "app/KivAppState.h"
 #include "app/KivFolders.h"
 #include "app/KivLanguage.h"
-#include "app/KivMediaCheck.h"
 #include "app/KivSettings.h"
 #include "controls/KivMessageBox.h"
 #include "guilib/KivChildWindow.h"
@@ -62,13 +61,11 @@ QString KivRunBackgroundDialog(QWidget* owner, bool portrait)
 
 bool KivAcceptBackgroundFile(QWidget* parent, const QString& path)
 {
-    int width = 0;
-    int height = 0;
-    switch (CheckImageFile(path, width, height)) {
-    case 1: return true;
-    case 0: ShowMessage(parent, KivUnsupportedFileMessage(path)); return false;
-    default: ShowMessage(parent, FormatImageSizeError()); return false;
-    }
+    QString message;
+    if (KivCheckImage(path, message))
+        return true;
+    ShowMessage(parent, message);
+    return false;
 }
 
 CKivEditBgImage::CKivEditBgImage(QWidget* parent)

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QPainter>
 #include "app/KivLanguage.h"
+#include "app/KivMediaCheck.h"
 #include "app/KivSettings.h"
 #include "controls/KivCircularProgress.h"
 #include "controls/KivMessageBox.h"
@@ -100,6 +101,17 @@ QString KivUnsupportedFileMessage(const QString& path)
     if (name.size() > 60)
         name = name.left(60) + QStringLiteral("...");
     return name + QLatin1Char('\n') + GetLangString(4055);
+}
+
+bool KivCheckImage(const QString& path, QString& message)
+{
+    int w = 0;
+    int h = 0;
+    switch (CheckImageFile(path, w, h)) {
+    case 1: return true;
+    case 0: message = KivUnsupportedFileMessage(path); return false;
+    default: message = FormatImageSizeError(); return false;
+    }
 }
 
 void KivPaintAddHint(QPainter& dc, int y)

@@ -71,6 +71,8 @@ void KivCloseSpinner(CKivCircularProgress& spinner);
 
 // The file's name, cut to 60 characters and "..." when longer, a line break and text 4055.
 QString KivUnsupportedFileMessage(const QString& path);
+// The image check: true for a picture within the limits, else false with the message to show.
+bool KivCheckImage(const QString& path, QString& message);
 
 // Text 4039 from (12, y), 300 wide, in the language file's face and a half-transparent grey.
 void KivPaintAddHint(QPainter& dc, int y);

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include "app/KivAppState.h"
 #include "app/KivFolders.h"
-#include "app/KivMediaCheck.h"
 #include "app/KivSettings.h"
 #include "app/KivTextUtil.h"
 #include "documents/content/KivImage.h"
@@ -314,13 +313,10 @@ int CKivStackWndImage::FirstFreeSlot() const
 
 bool CKivStackWndImage::CheckFile(const QString& path, KivCheckedFile& file, QString& message)
 {
-    int w = 0;
-    int h = 0;
-    switch (CheckImageFile(path, w, h)) {
-    case 1: file.path = path; return true;
-    case 0: message = KivUnsupportedFileMessage(path); return false;
-    default: message = FormatImageSizeError(); return false;
-    }
+    if (!KivCheckImage(path, message))
+        return false;
+    file.path = path;
+    return true;
 }
 
 void CKivStackWndImage::AddFile(int slot, const KivCheckedFile& file)
