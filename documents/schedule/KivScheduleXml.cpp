@@ -149,12 +149,14 @@ void ReadFlagAttribute(const CKivXmlNode& element, const QString& name, int& fla
 } // namespace
 
 // How an element kind is written: its template, the placeholders of the
-// template that are dropped, and the tabs before its end tag.
+// template that are dropped, the tabs before its end tag and before the
+// element in its parent (a program is appended to nothing).
 struct KivScheduleElementForm {
     QString name;
     QString templateT;
     const char* placeholders[4];
     int endTabs;
+    int appendTabs;
 
     bool IsPlaceholder(const QString& childName) const
     {
@@ -168,23 +170,26 @@ struct KivScheduleElementForm {
 namespace {
 
 const KivScheduleElementForm kProgramForm{QStringLiteral("program"), QStringLiteral("SCH_PRGM"),
-                                  {"screen", "hardware_control", "power_off_schedule", "power_on_schedule"}, 0};
-const KivScheduleElementForm kScreenForm{QStringLiteral("screen"), QStringLiteral("SCH_SCR"), {"frame"}, 1};
+                                  {"screen", "hardware_control", "power_off_schedule", "power_on_schedule"}, 0, 0};
+const KivScheduleElementForm kScreenForm{QStringLiteral("screen"), QStringLiteral("SCH_SCR"), {"frame"}, 1, 1};
 const KivScheduleElementForm kFrameForm{QStringLiteral("frame"), QStringLiteral("SCH_FRM"),
-                                  {"frame_schedule", "default_content"}, 2};
+                                  {"frame_schedule", "default_content"}, 2, 2};
 const KivScheduleElementForm kFrameScheduleForm{QStringLiteral("frame_schedule"), QStringLiteral("SCH_FRM_SCH"),
-                                  {"playlist", "repeat"}, 3};
-const KivScheduleElementForm kPlaylistForm{QStringLiteral("playlist"), QStringLiteral("SCH_PL"), {"content"}, 4};
+                                  {"playlist", "repeat"}, 3, 3};
+const KivScheduleElementForm kPlaylistForm{QStringLiteral("playlist"), QStringLiteral("SCH_PL"), {"content"}, 4, 4};
 const KivScheduleElementForm kDefaultContentForm{QStringLiteral("default_content"), QStringLiteral("SCH_DEF_CON"),
-                                  {"file"}, 3};
-const KivScheduleElementForm kContentForm{QStringLiteral("content"), QStringLiteral("SCH_CON"), {"file"}, 5};
-const KivScheduleElementForm kFileForm{QStringLiteral("file"), QStringLiteral("SCH_FILE"), {}, 6};
+                                  {"file"}, 3, 3};
+const KivScheduleElementForm kContentForm{QStringLiteral("content"), QStringLiteral("SCH_CON"), {"file"}, 5, 5};
+const KivScheduleElementForm kFileForm{QStringLiteral("file"), QStringLiteral("SCH_FILE"), {}, 6, 6};
 const KivScheduleElementForm kHardwareControlForm{QStringLiteral("hardware_control"), QStringLiteral("SCH_HW"),
-                                  {"control_item"}, 2};
-const KivScheduleElementForm kControlItemForm{QStringLiteral("control_item"), QStringLiteral("SCH_CTRL_ITEM"), {}, 2};
-const KivScheduleElementForm kPowerOnForm{QStringLiteral("power_on_schedule"), QStringLiteral("SCH_ONTIMER"), {}, 2};
-const KivScheduleElementForm kPowerOffForm{QStringLiteral("power_off_schedule"), QStringLiteral("SCH_OFFTIMER"), {}, 2};
-const KivScheduleElementForm kRepeatForm{QStringLiteral("repeat"), QStringLiteral("SCH_REPEAT"), {}, 2};
+                                  {"control_item"}, 2, 3};
+const KivScheduleElementForm kControlItemForm{QStringLiteral("control_item"), QStringLiteral("SCH_CTRL_ITEM"), {}, 2,
+                                  6};
+const KivScheduleElementForm kPowerOnForm{QStringLiteral("power_on_schedule"), QStringLiteral("SCH_ONTIMER"), {}, 2,
+                                  1};
+const KivScheduleElementForm kPowerOffForm{QStringLiteral("power_off_schedule"), QStringLiteral("SCH_OFFTIMER"), {},
+                                  2, 1};
+const KivScheduleElementForm kRepeatForm{QStringLiteral("repeat"), QStringLiteral("SCH_REPEAT"), {}, 2, 3};
 
 bool IsMode(int mode)
 {
@@ -219,60 +224,173 @@ void CKivScheduleXml::CreateGuid(QString& text) const
 
 // ---- Elements ----
 
-CKivXmlNode* CKivScheduleXml::OpenElement(const ElementForm& form, int mode, int& nodeId)
+void CKivScheduleXml::ExchangeElement(KivScheduleObject object, const ElementForm& form, int mode, int& nodeId,
+                                      bool on, const WrittenAttribute* attribute)
 {
     if (mode == ModeRead) {
-        CKivXmlNode* element = TakeElement(form.name);
-        if (element)
-            nodeId = element->m_nId;
-        return element;
+        if (const CKivXmlNode* element = TakeElementOf(form, nodeId))
+            ReadChildren(object, *element, on);
+    } else if (mode == ModeWrite) {
+        WriteElement(object, form, nodeId, on, attribute);
     }
-    if (mode != ModeWrite)
-        return nullptr;
-    // A stale id would name an element of an earlier tree.
-    nodeId = -1;
-    CKivXmlNode* element =
-        GetNode(CloneNode(FindTemplateNode(form.name, form.templateT)));
-    if (!element)
-        return nullptr;
-    element->RemoveAttribute(QStringLiteral("T"));
-    nodeId = element->m_nId;
+}
+
+CKivXmlNode* CKivScheduleXml::TakeElementOf(const ElementForm& form, int& nodeId)
+{
+    CKivXmlNode* element = TakeElement(form.name);
+    if (element)
+        nodeId = element->m_nId;
     return element;
 }
 
-void CKivScheduleXml::ExchangeChildren(KivScheduleObject object, CKivXmlNode& element, const ElementForm& form,
-                                       int mode, bool on)
+int CKivScheduleXml::FieldIdOf(const CKivXmlNode& child) const
 {
-    const auto exchange = [&](CKivXmlNode& child) {
-        const auto field = m_fieldIds.constFind(child.m_strName);
-        if (field != m_fieldIds.cend())
-            ExchangeField(object, child, element, field.value(), mode, on);
-    };
-    if (mode == ModeRead) {
-        // The children as they were: a field step may append to the element.
-        const std::size_t count = element.m_children.size();
-        for (std::size_t i = 0; i < count; ++i)
-            exchange(*element.m_children[i]);
-        return;
-    }
-    const std::size_t count = element.m_children.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        exchange(*element.m_children[i]);
-        if (!form.IsPlaceholder(element.m_children[i]->m_strName))
-            continue;
-        element.m_children[i]->m_nKind = CKivXmlNode::KindNotWritten;
-        if (i > 0 && element.m_children[i - 1]->m_nKind == CKivXmlNode::KindText)
-            element.m_children[i - 1]->m_nKind = CKivXmlNode::KindNotWritten;
-    }
-    AppendTemplateText(Indent(form.endTabs), element.m_nId);
+    if (child.m_nKind != CKivXmlNode::KindElement)
+        return -1;
+    const auto field = m_fieldIds.constFind(child.m_strName);
+    return field != m_fieldIds.cend() ? field.value() : -1;
 }
 
-void CKivScheduleXml::AppendWritten(CKivXmlNode& parent, int tabs, int childId)
+bool CKivScheduleXml::IsObjectField(int fieldId) const
 {
-    if (!GetNode(childId))
+    const auto kind = m_fieldKinds.find(fieldId);
+    return kind != m_fieldKinds.end() && kind->second == KindObject;
+}
+
+namespace {
+// The text a value field exchanges, copied to scratch: the value child's
+// text, or the type attribute of an InputSource; null when there is none.
+QString* FieldValue(const CKivXmlNode& child, int fieldId, QString& scratch)
+{
+    const CKivXmlNode* valueChild = fieldId == FieldInputSource ? nullptr : child.ValueChild();
+    const QString* text =
+        fieldId == FieldInputSource ? child.FindAttribute(QStringLiteral("type")) : valueChild ? &valueChild->m_strText : nullptr;
+    if (!text)
+        return nullptr;
+    scratch = *text;
+    return &scratch;
+}
+} // namespace
+
+void CKivScheduleXml::ReadChildren(KivScheduleObject object, const CKivXmlNode& element, bool on)
+{
+    // The children as they were: a field step may append to the element.
+    const std::size_t count = element.m_children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const CKivXmlNode& child = *element.m_children[i];
+        const int fieldId = FieldIdOf(child);
+        if (fieldId < 0)
+            continue;
+        QString value;
+        ExchangeField(object, child, element, fieldId, ModeRead, on,
+                      IsObjectField(fieldId) ? nullptr : FieldValue(child, fieldId, value));
+    }
+}
+
+// The template element of the form and what becomes of each of its
+// children, looked up once in each written tree.
+const CKivScheduleXml::WrittenForm* CKivScheduleXml::FindWrittenForm(const ElementForm& form)
+{
+    const auto [it, added] = m_writtenForms.try_emplace(&form);
+    WrittenForm& written = it->second;
+    if (!added)
+        return written.prototype ? &written : nullptr;
+    written.prototype = FindPrototype(form.name, form.templateT);
+    if (!written.prototype)
+        return nullptr;
+    written.attributes = written.prototype->m_attributes;
+    written.attributes.erase(QStringLiteral("T"));
+    // Placeholders and the texts just before them are not written.
+    const std::vector<CKivXmlNode*>& children = written.prototype->m_children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const CKivXmlNode& child = *children[i];
+        const int fieldId = FieldIdOf(child);
+        const bool beforePlaceholder = child.m_nKind == CKivXmlNode::KindText && i + 1 < children.size()
+                                       && form.IsPlaceholder(children[i + 1]->m_strName);
+        const bool object = fieldId >= 0 && IsObjectField(fieldId);
+        if (object)
+            written.objectChildren.push_back(i);
+        written.children.push_back({fieldId, object, !form.IsPlaceholder(child.m_strName) && !beforePlaceholder});
+    }
+    return &written;
+}
+
+void CKivScheduleXml::WriteIndent(int tabs)
+{
+    std::int8_t& found = m_indentsFound.at(static_cast<std::size_t>(tabs));
+    if (found < 0)
+        found = HasTemplateText(Indent(tabs)) ? 1 : 0;
+    if (found > 0)
+        WrittenOut().Text(Indent(tabs));
+}
+
+void CKivScheduleXml::WriteElement(KivScheduleObject object, const ElementForm& form, int& nodeId, bool on,
+                                   const WrittenAttribute* attribute)
+{
+    // A stale id would name an element of an earlier tree.
+    nodeId = -1;
+    const bool isRoot = m_nWriteDepth == 0;
+    if (isRoot) {
+        // The templates may have changed since the last tree.
+        m_writtenForms.clear();
+        m_indentsFound.fill(-1);
+    }
+    const WrittenForm* written = FindWrittenForm(form);
+    const int id = written ? NewWrittenElement(isRoot) : -1;
+    if (id <= 0)
         return;
-    AppendTemplateText(Indent(tabs), parent.m_nId);
-    AppendChild(parent.m_nId, childId);
+    if (!isRoot)
+        WriteIndent(form.appendTabs);
+    nodeId = id;
+    const CKivXmlNode& prototype = *written->prototype;
+    if (attribute) {
+        CKivXmlAttributes attributes = written->attributes;
+        attributes.Set(attribute->name, attribute->value);
+        WrittenOut().StartTag(prototype.m_strName, attributes);
+    } else {
+        WrittenOut().StartTag(prototype.m_strName, written->attributes);
+    }
+    ++m_nWriteDepth;
+    WriteChildren(object, *written, on);
+    --m_nWriteDepth;
+    WriteIndent(form.endTabs);
+    WrittenOut().EndTag(prototype.m_strName);
+}
+
+// The template element's children with their values filled, then the
+// elements that its object fields write.
+void CKivScheduleXml::WriteChildren(KivScheduleObject object, const WrittenForm& written, bool on)
+{
+    const CKivXmlNode& prototype = *written.prototype;
+    for (std::size_t i = 0; i < written.children.size(); ++i) {
+        const CKivXmlNode& child = *prototype.m_children[i];
+        const WrittenChild& plan = written.children[i];
+        const bool valueField = plan.fieldId >= 0 && !plan.object;
+        QString value;
+        QString* filled = valueField ? FieldValue(child, plan.fieldId, value) : nullptr;
+        if (valueField)
+            ExchangeField(object, child, prototype, plan.fieldId, ModeWrite, on, filled);
+        if (plan.written)
+            WriteFilled(child, plan.fieldId, filled);
+    }
+    for (const std::size_t i : written.objectChildren) {
+        const CKivXmlNode& child = *prototype.m_children[i];
+        ExchangeField(object, child, prototype, written.children[i].fieldId, ModeWrite, on, nullptr);
+    }
+}
+
+void CKivScheduleXml::WriteFilled(const CKivXmlNode& child, int fieldId, const QString* value)
+{
+    CKivXmlWriter& out = WrittenOut();
+    if (!value) {
+        out.Node(child);
+    } else if (fieldId == FieldInputSource) {
+        CKivXmlAttributes attributes = child.m_attributes;
+        attributes.Set(QStringLiteral("type"), *value);
+        out.Element(child, attributes, nullptr);
+    } else {
+        out.Element(child, child.m_attributes, value);
+    }
 }
 
 void CKivScheduleXml::ExchangeData(CKivScheduleProgram* program, int mode)
@@ -284,102 +402,73 @@ void CKivScheduleXml::ExchangeData(CKivScheduleProgram* program, int mode)
     else if (program->m_pOnOffTimer)
         ResetTimerForRead(*program->m_pOnOffTimer);
     m_pReading = mode == ModeRead ? program : nullptr;
-    if (CKivXmlNode* element = OpenElement(kProgramForm, mode, program->m_nNodeId))
-        ExchangeChildren(program, *element, kProgramForm, mode, false);
+    ExchangeElement(program, kProgramForm, mode, program->m_nNodeId);
     m_pReading = nullptr;
 }
 
 void CKivScheduleXml::ExchangeScreen(CKivScheduleScreen& screen, int mode)
 {
-    if (CKivXmlNode* element = OpenElement(kScreenForm, mode, screen.m_nNodeId))
-        ExchangeChildren(&screen, *element, kScreenForm, mode, false);
+    ExchangeElement(&screen, kScreenForm, mode, screen.m_nNodeId);
 }
 
 void CKivScheduleXml::ExchangeFrame(CKivFrame& frame, int mode)
 {
-    if (CKivXmlNode* element = OpenElement(kFrameForm, mode, frame.m_nNodeId))
-        ExchangeChildren(&frame, *element, kFrameForm, mode, false);
+    ExchangeElement(&frame, kFrameForm, mode, frame.m_nNodeId);
 }
 
 void CKivScheduleXml::ExchangeFrameSchedule(CKivFrameSchedule& block, int mode)
 {
-    CKivXmlNode* element = OpenElement(kFrameScheduleForm, mode, block.m_nNodeId);
-    if (!element)
-        return;
-    if (mode == ModeWrite)
-        element->SetAttribute(QStringLiteral("tab"), QString::number(block.m_nTab));
-    ExchangeChildren(&block, *element, kFrameScheduleForm, mode, false);
+    const WrittenAttribute tab{QStringLiteral("tab"), QString::number(block.m_nTab)};
+    ExchangeElement(&block, kFrameScheduleForm, mode, block.m_nNodeId, false, &tab);
 }
 
 void CKivScheduleXml::ExchangePlaylist(CKivSchedulePlaylist& playlist, int mode)
 {
-    CKivXmlNode* element = OpenElement(kPlaylistForm, mode, playlist.m_nNodeId);
-    if (!element)
-        return;
-    if (mode == ModeWrite) {
-        QString id;
-        CreateGuid(id);
-        element->SetAttribute(QStringLiteral("id"), id);
-    }
-    ExchangeChildren(&playlist, *element, kPlaylistForm, mode, false);
+    WrittenAttribute id{QStringLiteral("id"), QString()};
+    if (mode == ModeWrite)
+        CreateGuid(id.value);
+    ExchangeElement(&playlist, kPlaylistForm, mode, playlist.m_nNodeId, false, &id);
 }
 
 void CKivScheduleXml::ExchangeContent(CKivScheduleContent& content, int mode, bool isDefault)
 {
-    const ElementForm& form = isDefault ? kDefaultContentForm : kContentForm;
-    if (CKivXmlNode* element = OpenElement(form, mode, content.m_nNodeId))
-        ExchangeChildren(&content, *element, form, mode, false);
+    ExchangeElement(&content, isDefault ? kDefaultContentForm : kContentForm, mode, content.m_nNodeId);
 }
 
 void CKivScheduleXml::ExchangeFile(CKivFileItem& file, int mode)
 {
-    if (CKivXmlNode* element = OpenElement(kFileForm, mode, file.m_nNodeId))
-        ExchangeChildren(&file, *element, kFileForm, mode, false);
+    ExchangeElement(&file, kFileForm, mode, file.m_nNodeId);
 }
 
 void CKivScheduleXml::ExchangeHardwareControl(CKivHWControl& control, int mode)
 {
-    CKivXmlNode* element = OpenElement(kHardwareControlForm, mode, control.m_nNodeId);
-    if (!element)
-        return;
-    if (mode == ModeWrite)
-        element->SetAttribute(QStringLiteral("tab"), QString::number(control.m_nTab));
-    ExchangeChildren(&control, *element, kHardwareControlForm, mode, false);
+    const WrittenAttribute tab{QStringLiteral("tab"), QString::number(control.m_nTab)};
+    ExchangeElement(&control, kHardwareControlForm, mode, control.m_nNodeId, false, &tab);
 }
 
 void CKivScheduleXml::ExchangeControlItem(CKivControlItem& item, int mode)
 {
-    if (CKivXmlNode* element = OpenElement(kControlItemForm, mode, item.m_nNodeId))
-        ExchangeChildren(&item, *element, kControlItemForm, mode, false);
+    ExchangeElement(&item, kControlItemForm, mode, item.m_nNodeId);
 }
 
 void CKivScheduleXml::ExchangeTimer(OnOffTimerInfo& timer, int mode, bool on)
 {
-    const ElementForm& form = on ? kPowerOnForm : kPowerOffForm;
-    if (CKivXmlNode* element = OpenElement(form, mode, timer.m_nNodeId))
-        ExchangeChildren(&timer, *element, form, mode, on);
+    ExchangeElement(&timer, on ? kPowerOnForm : kPowerOffForm, mode, timer.m_nNodeId, on);
 }
 
 void CKivScheduleXml::ExchangeRepeat(CKivFrameSchedule& block, int mode)
 {
-    if (CKivXmlNode* element = OpenElement(kRepeatForm, mode, block.m_nRepeatNodeId))
-        ExchangeChildren(&block, *element, kRepeatForm, mode, false);
+    ExchangeElement(&block, kRepeatForm, mode, block.m_nRepeatNodeId);
 }
 
 // ---- Fields ----
 
-bool CKivScheduleXml::ExchangeField(KivScheduleObject object, CKivXmlNode& element, CKivXmlNode& parent,
-                                    int fieldId, int mode, bool on)
+bool CKivScheduleXml::ExchangeField(KivScheduleObject object, const CKivXmlNode& element, const CKivXmlNode& parent,
+                                    int fieldId, int mode, bool on, QString* value)
 {
     const auto kind = m_fieldKinds.find(fieldId);
-    if (kind == m_fieldKinds.end() || !IsMode(mode))
+    if (kind == m_fieldKinds.end() || !IsMode(mode) || (kind->second == KindValue && !value))
         return true;
-    QString* value = nullptr;
-    if (kind->second == KindValue) {
-        value = GetNodeValue(&element);
-        if (!value && fieldId != FieldInputSource)
-            return true;
-    }
     const FieldStep step{element, parent, fieldId, mode, on, value};
     std::visit(
         [&](auto* target) {
@@ -422,8 +511,6 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
         break;
     case FieldScreen:
         ExchangeScreen(program.m_screen, step.mode);
-        if (!read)
-            AppendWritten(step.parent, 1, program.m_screen.m_nNodeId);
         break;
     case FieldHardwareControl:
         if (read) {
@@ -435,20 +522,15 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleProgram& program, const FieldS
             program.m_hwControls.push_back(control);
             break;
         }
-        for (CKivHWControl* control : program.m_hwControls) {
-            if (!control)
-                continue;
-            ExchangeHardwareControl(*control, step.mode);
-            AppendWritten(step.parent, 3, control->m_nNodeId);
-        }
+        for (CKivHWControl* control : program.m_hwControls)
+            if (control)
+                ExchangeHardwareControl(*control, step.mode);
         break;
     case FieldPowerOn:
     case FieldPowerOff:
         if (!program.m_pOnOffTimer || (!read && !m_bWritePowerSchedules))
             break;
         ExchangeTimer(*program.m_pOnOffTimer, step.mode, step.id == FieldPowerOn);
-        if (!read)
-            AppendWritten(step.parent, 1, program.m_pOnOffTimer->m_nNodeId);
         break;
     default:
         break;
@@ -473,8 +555,6 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleScreen& screen, const FieldSte
         if (step.mode == ModeRead)
             ReadFlagAttribute(step.element, QStringLiteral("is_main_frame"), screen.m_frame.m_bMainFrame);
         ExchangeFrame(screen.m_frame, step.mode);
-        if (step.mode == ModeWrite)
-            AppendWritten(step.parent, 2, screen.m_frame.m_nNodeId);
         break;
     default:
         break;
@@ -493,8 +573,6 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrame& frame, const FieldStep& step)
     case FieldHeight: ExchangeInt(frame.m_nHeight, *step.value, step.mode); break;
     case FieldDefaultContent:
         ExchangeContent(frame.m_defaultContent, step.mode, true);
-        if (!read)
-            AppendWritten(step.parent, 3, frame.m_defaultContent.m_nNodeId);
         break;
     case FieldFrameSchedule:
         if (read) {
@@ -507,12 +585,9 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrame& frame, const FieldStep& step)
             break;
         }
         // A block with nothing to play and no length is left out.
-        for (CKivFrameSchedule* block : frame.m_frameSchedules) {
-            if (!block || (block->m_playlist.m_contents.empty() && block->m_nDuration <= 0))
-                continue;
-            ExchangeFrameSchedule(*block, step.mode);
-            AppendWritten(step.parent, 3, block->m_nNodeId);
-        }
+        for (CKivFrameSchedule* block : frame.m_frameSchedules)
+            if (block && (!block->m_playlist.m_contents.empty() || block->m_nDuration > 0))
+                ExchangeFrameSchedule(*block, step.mode);
         break;
     default:
         break;
@@ -537,19 +612,15 @@ void CKivScheduleXml::ExchangeFieldOf(CKivFrameSchedule& block, const FieldStep&
     case FieldDuration: ExchangeInt64(block.m_nDuration, *step.value, step.mode); break;
     case FieldPriority: ExchangeInt(block.m_nPriority, *step.value, step.mode); break;
     case FieldRepeat:
-        if (read) {
+        if (read)
             ReadRepeat(block, step.element);
-        } else {
+        else
             ExchangeRepeat(block, step.mode);
-            AppendWritten(step.parent, 3, block.m_nRepeatNodeId);
-        }
         break;
     case FieldPlaylist:
         if (read)
             block.m_bUsePlaylist = 1;
         ExchangePlaylist(block.m_playlist, step.mode);
-        if (!read)
-            AppendWritten(step.parent, 4, block.m_playlist.m_nNodeId);
         break;
     case FieldContent:
         if (read)
@@ -571,13 +642,13 @@ void CKivScheduleXml::ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& el
         return;
     }
     block.m_nRepeatType = EqualsIgnoringAsciiCase(type, u"daily") ? 1 : 0;
-    OpenElement(kRepeatForm, ModeRead, block.m_nRepeatNodeId);
+    TakeElementOf(kRepeatForm, block.m_nRepeatNodeId);
 }
 
 // A content standing in a frame_schedule plays in the block's playlist; in
 // the tree it goes into a made, already taken "default" playlist that
 // shares it with the frame_schedule.
-void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule)
+void CKivScheduleXml::ReadDirectContent(CKivFrameSchedule& block, const CKivXmlNode& frameSchedule)
 {
     if (!m_pReading)
         return;
@@ -617,12 +688,9 @@ void CKivScheduleXml::ExchangeFieldOf(CKivSchedulePlaylist& playlist, const Fiel
             playlist.m_contents.push_back(content);
             break;
         }
-        for (CKivScheduleContent* content : playlist.m_contents) {
-            if (!content)
-                continue;
-            ExchangeContent(*content, step.mode, false);
-            AppendWritten(step.parent, 5, content->m_nNodeId);
-        }
+        for (CKivScheduleContent* content : playlist.m_contents)
+            if (content)
+                ExchangeContent(*content, step.mode, false);
         break;
     default:
         break;
@@ -649,8 +717,6 @@ void CKivScheduleXml::ExchangeFieldOf(CKivScheduleContent& content, const FieldS
         break;
     case FieldFile:
         ExchangeFile(content.m_file, step.mode);
-        if (step.mode == ModeWrite)
-            AppendWritten(step.parent, 6, content.m_file.m_nNodeId);
         break;
     default:
         break;
@@ -694,8 +760,6 @@ void CKivScheduleXml::ExchangeFieldOf(CKivHWControl& control, const FieldStep& s
     case FieldDuration: ExchangeInt64(control.m_nDuration, *step.value, step.mode); break;
     case FieldControlItem:
         ExchangeControlItem(control.m_controlItem, step.mode);
-        if (step.mode == ModeWrite)
-            AppendWritten(step.parent, 6, control.m_controlItem.m_nNodeId);
         break;
     default:
         break;
@@ -704,16 +768,10 @@ void CKivScheduleXml::ExchangeFieldOf(CKivHWControl& control, const FieldStep& s
 
 void CKivScheduleXml::ExchangeFieldOf(CKivControlItem& item, const FieldStep& step)
 {
-    if (step.id != FieldInputSource)
-        return;
-    const QString type = QStringLiteral("type");
-    const QString* attribute = step.element.FindAttribute(type);
-    if (!attribute)
-        return;
-    if (step.mode == ModeRead)
-        item.SetInputSource(*attribute);
-    else
-        step.element.SetAttribute(type, item.GetInputSource());
+    if (step.id == FieldInputSource)
+        ExchangeThrough(
+            *step.value, step.mode, [&](const QString& type) { item.SetInputSource(type); },
+            [&] { return item.GetInputSource(); });
 }
 
 void CKivScheduleXml::ExchangeFieldOf(OnOffTimerInfo& timer, const FieldStep& step)

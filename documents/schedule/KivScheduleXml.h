@@ -3,10 +3,15 @@
 // reading fills the program from a file loaded into this document, writing
 // builds a new tree for the program out of copies of the schedule
 // template's elements, which CKivXmlDoc::WriteXML then writes and deletes.
+// The written tree is kept as its bytes: each copy is written, its values
+// filled, as it is made.
 //
 // Used by one thread at a time, the one that owns the program.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 #include <map>
 #include <QHash>
 #include <variant>
@@ -52,13 +57,18 @@ public:
     // and hardware controls that a read makes belong to the program.
     void ExchangeData(CKivScheduleProgram* program, int mode);
 
-    // One child element of an element being exchanged with object.
-    bool ExchangeField(KivScheduleObject object, CKivXmlNode& element, CKivXmlNode& parent, int fieldId, int mode,
-                       bool on);
+    // One child element of an element being exchanged with object. value is
+    // the child's value text (the type attribute of an InputSource): the
+    // text read, or the text to write, which starts as the template's; null
+    // when the child has none.
+    bool ExchangeField(KivScheduleObject object, const CKivXmlNode& element, const CKivXmlNode& parent, int fieldId,
+                       int mode, bool on, QString* value);
 
     // Element exchangers. Reading takes the first untaken element of the
-    // name in the loaded file; writing appends nothing itself: the parent's
-    // field step appends the new element.
+    // name in the loaded file; writing writes the element into the tree
+    // being written, after the children of the template element it is
+    // appended to (a line feed and tabs before it), or as the root of a new
+    // written tree when no element is being written.
     void ExchangeScreen(CKivScheduleScreen& screen, int mode);
     void ExchangeFrame(CKivFrame& frame, int mode);
     void ExchangeFrameSchedule(CKivFrameSchedule& block, int mode);
@@ -84,19 +94,47 @@ private:
 
     using ElementForm = KivScheduleElementForm;
     struct FieldStep {
-        CKivXmlNode& element;
-        CKivXmlNode& parent;
+        const CKivXmlNode& element;
+        const CKivXmlNode& parent;
         int id;
         int mode;
         bool on;
         QString* value; // the element's value text; null when it has none
         bool ParentIs(const char* name) const;
     };
+    // An attribute that a written element gets in place of the template's.
+    struct WrittenAttribute {
+        QString name;
+        QString value;
+    };
 
-    CKivXmlNode* OpenElement(const ElementForm& form, int mode, int& nodeId);
-    void ExchangeChildren(KivScheduleObject object, CKivXmlNode& element, const ElementForm& form, int mode,
-                          bool on);
-    void AppendWritten(CKivXmlNode& parent, int tabs, int childId);
+    void ExchangeElement(KivScheduleObject object, const ElementForm& form, int mode, int& nodeId, bool on = false,
+                         const WrittenAttribute* attribute = nullptr);
+    CKivXmlNode* TakeElementOf(const ElementForm& form, int& nodeId);
+    void ReadChildren(KivScheduleObject object, const CKivXmlNode& element, bool on);
+    // A template element as it is written: its attributes, each child's
+    // field id (-1 for none), whether the field stands for an object and
+    // whether the child itself is written, and the object children.
+    struct WrittenChild {
+        int fieldId;
+        bool object;
+        bool written;
+    };
+    struct WrittenForm {
+        const CKivXmlNode* prototype = nullptr;
+        CKivXmlAttributes attributes;
+        std::vector<WrittenChild> children;
+        std::vector<std::size_t> objectChildren;
+    };
+    const WrittenForm* FindWrittenForm(const ElementForm& form);
+    void WriteIndent(int tabs);
+    void WriteElement(KivScheduleObject object, const ElementForm& form, int& nodeId, bool on,
+                      const WrittenAttribute* attribute);
+    void WriteChildren(KivScheduleObject object, const WrittenForm& written, bool on);
+    void WriteFilled(const CKivXmlNode& child, int fieldId, const QString* value);
+    // The child's field id, -1 when its name is not a field.
+    int FieldIdOf(const CKivXmlNode& child) const;
+    bool IsObjectField(int fieldId) const;
     void CreateGuid(QString& text) const;
 
     void ExchangeFieldOf(CKivScheduleProgram& program, const FieldStep& step);
@@ -112,7 +150,12 @@ private:
 
     void ReadBackgroundMusic(CKivScheduleProgram& program, const CKivXmlNode& element);
     void ReadRepeat(CKivFrameSchedule& block, const CKivXmlNode& element);
-    void ReadDirectContent(CKivFrameSchedule& block, CKivXmlNode& frameSchedule);
+    void ReadDirectContent(CKivFrameSchedule& block, const CKivXmlNode& frameSchedule);
 
+    int m_nWriteDepth = 0; // how many written elements are open
+    // Of the tree being written: the forms found, and per number of tabs
+    // whether the template has that indent text (-1 not looked up yet).
+    std::unordered_map<const ElementForm*, WrittenForm> m_writtenForms;
+    std::array<std::int8_t, 8> m_indentsFound{};
     CKivScheduleProgram* m_pReading = nullptr; // the program a read is filling
 };

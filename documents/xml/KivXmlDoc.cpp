@@ -124,10 +124,43 @@ CKivXmlNode* CKivXmlDoc::CloneSubtree(const CKivXmlNode& source)
     return node;
 }
 
+const CKivXmlNode* CKivXmlDoc::FindPrototype(const QString& name, const QString& t)
+{
+    const int id = FindTemplateNode(name, t);
+    const CKivXmlNode* prototype = id > 0 ? KivXmlTemplates().Find(id) : nullptr;
+    if (!prototype)
+        m_bPrototypeMissing = true;
+    return prototype;
+}
+
+int CKivXmlDoc::NewWrittenElement(bool isRoot)
+{
+    const int id = KivNewXmlNodeId();
+    if (id <= 0) {
+        m_bPrototypeMissing = true;
+        return -1;
+    }
+    if (isRoot)
+        m_writtenTree.Start(id);
+    return id;
+}
+
+bool CKivXmlDoc::HasTemplateText(const QString& text)
+{
+    if (FindTemplateNode(QStringLiteral("#text"), text) > 0)
+        return true;
+    m_bPrototypeMissing = true;
+    return false;
+}
+
 bool CKivXmlDoc::DeleteNode(int id, bool isTemplate)
 {
     if (id <= 0)
         return false;
+    if (!isTemplate && id == m_writtenTree.RootId()) {
+        m_writtenTree.Clear();
+        return true;
+    }
     CKivXmlNode* node = isTemplate ? KivXmlTemplates().Find(id) : GetNode(id);
     // An inner node stays: its parent still refers to it.
     if (!node || node->m_nParents > 0)
@@ -151,15 +184,4 @@ void CKivXmlDoc::DeleteSubtree(CKivXmlNode& node, bool isTemplate, bool isDelete
     } else {
         m_nodes.Release(node.m_nId);
     }
-}
-
-QString TrimXmlText(const QString& text, const QString& characters)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && characters.contains(text.at(begin)))
-        ++begin;
-    while (end > begin && characters.contains(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }

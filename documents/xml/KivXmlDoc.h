@@ -13,6 +13,7 @@
 #include <QString>
 #include "KivXmlNode.h"
 #include "KivXmlNodeStore.h"
+#include "KivXmlWrittenTree.h"
 #include "platform/KivTypes.h"
 
 class CKivDomDocument;
@@ -46,8 +47,9 @@ public:
     // A deep copy of a template subtree into this document; -1 when the
     // template registry has no such node or no ids are left.
     int CloneNode(int templateId);
-    // Destroys the tree whose root is id, from the template registry when
-    // isTemplate. False for an inner node: its parent still refers to it.
+    // Destroys the tree whose root is id (also a written tree), from the
+    // template registry when isTemplate. False for an inner node: its parent
+    // still refers to it.
     // The memory of deleted nodes is freed once the document holds none.
     bool DeleteNode(int id, bool isTemplate);
     std::size_t NodeCount() const { return m_nodes.Count(); }
@@ -69,8 +71,9 @@ public:
     HRESULT Load(int* code, const QString& path, bool isContent, bool validate);
     HRESULT LoadFile(const QString& path);
     HRESULT ValidateFile(int* code, const QString& path, bool isContent);
-    // Writes the tree below rootId (a writer's root, or a loaded file's
-    // document node, which writes its children), leaving out "path" elements
+    // Writes the tree below rootId (a writer's root, the root of the written
+    // tree, or a loaded file's document node, which writes its children),
+    // leaving out "path" elements
     // when omitPath, then deletes the tree.
     // Fails, writing nothing, when the tree is missing or gives no element,
     // or when a clone or template text the writer asked for was missing
@@ -85,6 +88,18 @@ protected:
     // A writer starts a new tree: clones missing from an earlier one no
     // longer fail the next write.
     void StartWrite() { m_bPrototypeMissing = false; }
+
+    // Writers that write their tree as they build it, into the document's
+    // written tree. The template element (name, T) that such a writer
+    // copies; null, and the next write fails, when there is none.
+    const CKivXmlNode* FindPrototype(const QString& name, const QString& t);
+    // The id of a new element of the written tree; a root starts the tree
+    // anew. -1, and the next write fails, when no ids are left.
+    int NewWrittenElement(bool isRoot);
+    CKivXmlWriter& WrittenOut() { return m_writtenTree.Writer(); }
+    // True when the template has a text node of exactly text; false, and
+    // the next write fails, when it has none.
+    bool HasTemplateText(const QString& text);
 
 private:
     // The elements of the loaded file by name, in document order, and how
@@ -104,12 +119,11 @@ private:
     void CollectWeekdays(const CKivDomDocument& dom);
 
     CKivXmlNodeStore m_nodes;
+    CKivXmlWrittenTree m_writtenTree;
     QHash<QString, TakeList> m_takeLists;
     int m_nTakeRootId = -1; // the root m_takeLists were made for
     bool m_bPrototypeMissing = false; // a writer's tree since the last write is incomplete
 };
 
-// The text without the given characters at both ends.
-QString TrimXmlText(const QString& text, const QString& characters);
 // The code of the last failed parse of the document; E_FAIL when none.
 HRESULT GetXmlParseError(const CKivDomDocument& dom);

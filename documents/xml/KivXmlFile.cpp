@@ -1,6 +1,7 @@
 // Reading, checking and writing files for CKivXmlDoc.
 #include "KivXmlDoc.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,7 +18,9 @@ bool CarriesValue(const CKivXmlNode& child)
 {
     if (child.m_nKind == CKivXmlNode::KindCData)
         return true;
-    return child.m_nKind == CKivXmlNode::KindText && !TrimXmlText(child.m_strText, QStringLiteral(" \t")).isEmpty();
+    return child.m_nKind == CKivXmlNode::KindText
+           && std::any_of(child.m_strText.cbegin(), child.m_strText.cend(),
+                          [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
 }
 
 QString AttributeValue(const CKivDomNode& element, const QString& name, bool* found = nullptr)
@@ -69,8 +72,9 @@ QString FromUtf8(std::string_view bytes)
 } // namespace
 
 // Builds the nodes of one parse: the document node, then every node in
-// document order, each appended to its parent as it starts. Names, and
-// short white-space texts, are converted once and shared.
+// document order. An element's children are gathered as they start and
+// given to it at its end in one list. Names, and short white-space texts,
+// are converted once and shared.
 class CKivXmlDoc::TreeBuilder final : public CKivXmlEvents {
 public:
     TreeBuilder(CKivXmlDoc& doc, bool isTemplate)
@@ -79,7 +83,7 @@ public:
     {
         m_pRoot = Make(QStringLiteral("#document"), CKivXmlNode::KindElement);
         if (m_pRoot)
-            m_open.push_back(m_pRoot);
+            Open(m_pRoot);
     }
 
     // The document node; null when a node could not be made.
@@ -88,11 +92,16 @@ public:
         if (!Active())
             return nullptr;
         EndText();
-        SetValueChild(*m_pRoot);
+        return Abandon();
+    }
+    // What was made, to delete after a failure: every open element takes
+    // the children gathered so far.
+    CKivXmlNode* Abandon()
+    {
+        while (!m_open.empty())
+            Close();
         return m_pRoot;
     }
-    // What was made, to delete after a failure.
-    CKivXmlNode* Root() const { return m_pRoot; }
 
     void StartElement(std::string_view name, std::pair<const void*, const void*> nameKey,
                       const std::vector<KivXmlAttribute>& attributes) override
@@ -108,7 +117,7 @@ public:
             return;
         for (const KivXmlAttribute& attribute : attributes)
             element->InsertAttribute(Shared(m_attributeNames, attribute.name), FromUtf8(attribute.value));
-        m_open.push_back(element);
+        Open(element);
     }
 
     void EndElement() override
@@ -116,8 +125,7 @@ public:
         if (!Active() || m_open.size() < 2)
             return;
         EndText();
-        SetValueChild(*m_open.back());
-        m_open.pop_back();
+        Close();
     }
 
     // Texts outside the elements are not kept.
@@ -138,7 +146,7 @@ public:
         if (!Active() || m_open.size() < 2)
             return;
         EndText();
-        const std::vector<CKivXmlNode*>& siblings = m_open.back()->m_children;
+        const std::vector<CKivXmlNode*>& siblings = m_children[m_open.size() - 1];
         if (!siblings.empty() && siblings.back()->m_nKind == CKivXmlNode::KindCData) {
             siblings.back()->m_strText += FromUtf8(text);
             return;
@@ -172,9 +180,29 @@ private:
             return nullptr;
         }
         node->m_nKind = kind;
-        if (!m_open.empty())
-            m_open.back()->AppendChild(node);
+        if (!m_open.empty()) {
+            ++node->m_nParents;
+            m_children[m_open.size() - 1].push_back(node);
+        }
         return node;
+    }
+
+    void Open(CKivXmlNode* element)
+    {
+        m_open.push_back(element);
+        if (m_children.size() < m_open.size())
+            m_children.emplace_back();
+    }
+
+    // The innermost open element takes its children and is closed.
+    void Close()
+    {
+        std::vector<CKivXmlNode*>& children = m_children[m_open.size() - 1];
+        CKivXmlNode& element = *m_open.back();
+        element.m_children.assign(children.begin(), children.end());
+        children.clear();
+        SetValueChild(element);
+        m_open.pop_back();
     }
 
     static const QString& Shared(SharedTexts& texts, std::string_view bytes)
@@ -210,6 +238,8 @@ private:
     bool m_bFailed = false;
     CKivXmlNode* m_pRoot = nullptr;
     std::vector<CKivXmlNode*> m_open; // the document node and the open elements
+    // The children gathered for each open element (lists kept for reuse).
+    std::vector<std::vector<CKivXmlNode*>> m_children;
     CKivXmlNode* m_pText = nullptr;   // the text being read, its bytes in m_text
     std::string m_text;
     std::unordered_map<std::pair<const void*, const void*>, QString, NameKeyHash> m_elementNames;
@@ -229,8 +259,8 @@ HRESULT CKivXmlDoc::FinishTree(TreeBuilder& builder, bool parsed, HRESULT error,
         rootId = root->m_nId;
         return S_OK;
     }
-    if (builder.Root())
-        DeleteNode(builder.Root()->m_nId, isTemplate);
+    if (const CKivXmlNode* made = builder.Abandon())
+        DeleteNode(made->m_nId, isTemplate);
     rootId = -1;
     return parsed ? E_OUTOFMEMORY : error;
 }
@@ -272,7 +302,9 @@ HRESULT CKivXmlDoc::ValidateFile(int* code, const QString& path, bool isContent)
 HRESULT CKivXmlDoc::WriteXML(const QString& path, int rootId, bool omitPath)
 {
     HRESULT hr = m_bPrototypeMissing ? E_FAIL : S_OK;
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(hr) && rootId > 0 && rootId == m_writtenTree.RootId()) {
+        hr = m_writtenTree.WriteFile(path, omitPath);
+    } else if (SUCCEEDED(hr)) {
         const CKivXmlNode* root = GetNode(rootId);
         hr = root ? KivWriteXmlFile(path, *root, omitPath) : E_INVALIDARG;
     }

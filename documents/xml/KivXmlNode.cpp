@@ -7,13 +7,13 @@ namespace {
 // Ids start at 1 and are never reused while the program runs. The counter
 // is wider than an id, so it never wraps to a negative or reused id.
 std::atomic<std::int64_t> g_nextXmlNodeId{1};
+} // namespace
 
-int NextXmlNodeId()
+int KivNewXmlNodeId()
 {
     const std::int64_t id = g_nextXmlNodeId.fetch_add(1, std::memory_order_relaxed);
     return id > 0 && id <= INT_MAX ? static_cast<int>(id) : 0;
 }
-} // namespace
 
 std::int64_t KivExchangeNextXmlNodeId(std::int64_t next)
 {
@@ -22,7 +22,7 @@ std::int64_t KivExchangeNextXmlNodeId(std::int64_t next)
 
 CKivXmlNode::CKivXmlNode(const QString& name, bool isTemplate)
     : m_bTemplate(isTemplate)
-    , m_nId(NextXmlNodeId())
+    , m_nId(KivNewXmlNodeId())
     , m_strName(name)
 {
 }

@@ -49,6 +49,9 @@ public:
     std::vector<CKivXmlNode*> m_children; // not owned
 };
 
+// The next id of the program's counter; 0 once the ids are used up.
+int KivNewXmlNodeId();
+
 // Tests only: sets the next node id and returns the one it replaces.
 std::int64_t KivExchangeNextXmlNodeId(std::int64_t next);
 

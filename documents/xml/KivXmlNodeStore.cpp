@@ -42,7 +42,7 @@ CKivXmlNode* CKivXmlNodeStore::Make(const QString& name)
         return nullptr;
     Block& block = m_blocks.back();
     CKivXmlNode* node = new (block.nodes + block.used) CKivXmlNode(name, false);
-    if (!Enter(node)) {
+    if (!Enter(node, block.used > 0)) {
         node->~CKivXmlNode();
         return nullptr;
     }
@@ -52,75 +52,63 @@ CKivXmlNode* CKivXmlNodeStore::Make(const QString& name)
 
 CKivXmlNode* CKivXmlNodeStore::Adopt(std::unique_ptr<CKivXmlNode> node)
 {
-    if (!node || !Enter(node.get()))
+    if (!node || !Enter(node.get(), false))
         return nullptr;
     m_adopted.push_back(std::move(node));
     return m_adopted.back().get();
 }
 
-namespace {
-// The first run that starts after id.
-template <typename Runs>
-auto RunAfter(Runs& runs, int id)
+// The node in the place of id, released or not; null when id has no place.
+CKivXmlNode* CKivXmlNodeStore::Slot(int id) const
 {
-    return std::upper_bound(runs.begin(), runs.end(), id, [](int key, const auto& run) { return key < run.firstId; });
-}
-
-// The slot of id in its run, or null.
-template <typename Runs>
-auto SlotOf(Runs& runs, int id) -> decltype(&runs.front().nodes.front())
-{
-    const auto after = RunAfter(runs, id);
-    if (after == runs.begin())
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), id,
+                                        [](int key, const IdRun& run) { return key < run.firstId; });
+    if (after == m_runs.begin())
         return nullptr;
-    const auto& run = *std::prev(after);
-    const std::size_t offset = static_cast<std::size_t>(id - run.firstId);
-    return offset < run.nodes.size() ? &std::prev(after)->nodes[offset] : nullptr;
+    const IdRun& run = *std::prev(after);
+    return id - run.firstId < run.count ? run.first + (id - run.firstId) : nullptr;
 }
-} // namespace
 
-bool CKivXmlNodeStore::Enter(CKivXmlNode* node)
+bool CKivXmlNodeStore::Enter(CKivXmlNode* node, bool followsInBlock)
 {
     const int id = node->m_nId;
     if (id <= 0)
         return false;
-    if (!m_runs.empty() && id == m_runs.back().firstId + static_cast<int>(m_runs.back().nodes.size())) {
-        m_runs.back().nodes.push_back(node);
-    } else if (CKivXmlNode** slot = SlotOf(m_runs, id)) {
-        if (*slot)
-            return false;
-        *slot = node;
-    } else {
-        // Joins the run that ends just before it, else starts one.
-        const auto next = RunAfter(m_runs, id);
-        if (next != m_runs.begin()
-            && std::prev(next)->firstId + static_cast<int>(std::prev(next)->nodes.size()) == id)
-            std::prev(next)->nodes.push_back(node);
-        else
-            m_runs.insert(next, IdRun{id, {node}});
+    // Nodes made one after the other extend the last run.
+    if (followsInBlock && !m_runs.empty()) {
+        IdRun& last = m_runs.back();
+        if (id == last.firstId + last.count && last.first + (last.count - 1) == node - 1) {
+            ++last.count;
+            ++m_nCount;
+            return true;
+        }
     }
+    if (Slot(id))
+        return false;
+    const auto next = std::upper_bound(m_runs.begin(), m_runs.end(), id,
+                                       [](int key, const IdRun& run) { return key < run.firstId; });
+    m_runs.insert(next, IdRun{id, 1, node});
     ++m_nCount;
     return true;
 }
 
 CKivXmlNode* CKivXmlNodeStore::Find(int id) const
 {
-    CKivXmlNode* const* slot = SlotOf(m_runs, id);
-    return slot ? *slot : nullptr;
+    CKivXmlNode* node = id > 0 ? Slot(id) : nullptr;
+    return node && node->m_nId == id ? node : nullptr;
 }
 
 bool CKivXmlNodeStore::Release(int id)
 {
-    CKivXmlNode** slot = SlotOf(m_runs, id);
-    if (!slot || !*slot)
+    CKivXmlNode* node = Find(id);
+    if (!node)
         return false;
     // What the node holds is freed now; its place stays until the store is dropped.
-    CKivXmlNode& node = **slot;
-    node.m_strName = QString();
-    node.m_strText = QString();
-    node.m_attributes = CKivXmlAttributes();
-    std::vector<CKivXmlNode*>().swap(node.m_children);
-    *slot = nullptr;
+    node->m_nId = 0;
+    node->m_strName = QString();
+    node->m_strText = QString();
+    node->m_attributes = CKivXmlAttributes();
+    std::vector<CKivXmlNode*>().swap(node->m_children);
     --m_nCount;
     return true;
 }

@@ -30,12 +30,16 @@ public:
     void DropWhenEmpty();
 
 private:
-    // Nodes of consecutive ids from firstId; released ones are null.
+    // count nodes of consecutive ids from firstId, side by side from first;
+    // a released node keeps its place with id 0.
     struct IdRun {
         int firstId;
-        std::vector<CKivXmlNode*> nodes;
+        int count;
+        CKivXmlNode* first;
     };
-    bool Enter(CKivXmlNode* node);
+    // followsInBlock: the node is made right after another in its block.
+    bool Enter(CKivXmlNode* node, bool followsInBlock);
+    CKivXmlNode* Slot(int id) const;
     void Clear();
 
     // The first blocks are small; a store that grows past them takes blocks

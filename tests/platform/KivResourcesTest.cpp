@@ -1,3 +1,4 @@
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -42,6 +43,10 @@ TEST(Guid, LowerCaseWithoutBracesAndDistinct)
     EXPECT_EQ(a, a.toLower());
     EXPECT_FALSE(a.contains('{'));
     EXPECT_NE(a, NewGuidText());
+    // A random GUID of the standard layout.
+    const QUuid uuid(a);
+    EXPECT_EQ(uuid.version(), QUuid::Random);
+    EXPECT_EQ(uuid.variant(), QUuid::DCE);
 }
 
 TEST(Delay, ScaleZeroReturnsAtOnce)
