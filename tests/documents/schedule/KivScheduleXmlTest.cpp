@@ -604,3 +604,64 @@ TEST_F(KivScheduleXmlTest, AWriteWithAPrototypeMissingFailsAndKeepsTheOldFile)
         EXPECT_EQ(built.Write(path), S_OK) << t;
     }
 }
+
+TEST_F(KivScheduleXmlTest, APublishedWriteLeavesOutEveryPathAlsoInALargeFile)
+{
+    // Enough blocks for a file of a few megabytes, so that path elements
+    // fall on every part of the written bytes.
+    BuiltSchedule built;
+    std::vector<std::unique_ptr<CKivFrameSchedule>> blocks;
+    for (int i = 0; i < 4000; ++i) {
+        auto block = std::make_unique<CKivFrameSchedule>();
+        block->m_nDuration = 60;
+        block->m_playlist.m_contents = {&built.first};
+        built.program.m_screen.m_frame.m_frameSchedules.push_back(block.get());
+        blocks.push_back(std::move(block));
+    }
+    const QString full = Temp("full.sch");
+    const QString published = Temp("published.sch");
+    ASSERT_EQ(built.Write(full), S_OK);
+    built.program.m_xml.ExchangeData(&built.program, CKivScheduleXml::ModeWrite);
+    ASSERT_EQ(built.program.m_xml.WriteXML(published, built.program.m_nNodeId, true), S_OK);
+
+    static const QRegularExpression path(QStringLiteral("<path>.*?</path>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const std::string withPaths = WithoutPlaylistIds(ReadAll(full));
+    ASSERT_GT(withPaths.size(), 2u << 20);
+    const std::string expected = QString::fromStdString(withPaths).remove(path).toStdString();
+    const std::string written = WithoutPlaylistIds(ReadAll(published));
+    EXPECT_EQ(written.find("<path>"), std::string::npos);
+    // Content ids left empty are new in every write.
+    static const QRegularExpression contentId(QStringLiteral("<content_id>[^<]*</content_id>"));
+    const auto withoutContentIds = [](const std::string& text) {
+        return QString::fromStdString(text).remove(contentId).toStdString();
+    };
+    EXPECT_EQ(withoutContentIds(written), withoutContentIds(expected));
+}
+
+TEST_F(KivScheduleXmlTest, TheWrittenTreeIsTheLastOneUntilWrittenOrDeleted)
+{
+    BuiltSchedule built;
+    built.program.m_xml.ExchangeData(&built.program, CKivScheduleXml::ModeWrite);
+    const int first = built.program.m_nNodeId;
+    built.program.m_xml.ExchangeData(&built.program, CKivScheduleXml::ModeWrite);
+    const int second = built.program.m_nNodeId;
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    // The block's elements got ids of their own.
+    EXPECT_GT(built.morning.m_nNodeId, second);
+
+    // An earlier tree is gone; the last one is written once.
+    EXPECT_EQ(built.program.m_xml.WriteXML(Temp("first.sch"), first, false), E_INVALIDARG);
+    EXPECT_FALSE(QFile::exists(Temp("first.sch")));
+    EXPECT_EQ(built.program.m_xml.WriteXML(Temp("second.sch"), second, false), S_OK);
+    EXPECT_EQ(built.program.m_xml.WriteXML(Temp("again.sch"), second, false), E_INVALIDARG);
+
+    // A tree deleted without writing is not written.
+    built.program.m_xml.ExchangeData(&built.program, CKivScheduleXml::ModeWrite);
+    const int third = built.program.m_nNodeId;
+    EXPECT_TRUE(built.program.m_xml.DeleteNode(third, false));
+    EXPECT_FALSE(built.program.m_xml.DeleteNode(third, false));
+    EXPECT_EQ(built.program.m_xml.WriteXML(Temp("third.sch"), third, false), E_INVALIDARG);
+    EXPECT_FALSE(QFile::exists(Temp("third.sch")));
+}
