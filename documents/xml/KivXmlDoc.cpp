@@ -40,28 +40,16 @@ void CKivXmlDoc::FindNodes(std::vector<int>& ids, const QString& name, int start
         CollectNodes(*start, name, ids);
 }
 
-void CKivXmlDoc::IndexElements(const CKivXmlNode& node)
-{
-    if (node.m_nKind == CKivXmlNode::KindElement)
-        m_takeLists[node.m_strName].ids.push_back(node.m_nId);
-    for (const CKivXmlNode* child : node.m_children)
-        IndexElements(*child);
-}
-
 CKivXmlNode* CKivXmlDoc::TakeElement(const QString& name)
 {
     // Takes always pass the first untaken element of a name, so a cursor
     // per name finds it without walking the tree again.
-    if (m_nTakeRootId != m_nFileRootId) {
-        m_takeLists.clear();
-        m_nTakeRootId = m_nFileRootId;
-        if (const CKivXmlNode* root = GetNode(m_nFileRootId))
-            IndexElements(*root);
-    }
+    if (m_nTakeRootId != m_nFileRootId || m_nTakeRootId <= 0)
+        return nullptr;
     const auto it = m_takeLists.find(name);
     if (it == m_takeLists.end())
         return nullptr;
-    TakeList& list = it.value();
+    TakeList& list = it->second;
     while (list.next < list.ids.size()) {
         CKivXmlNode* node = GetNode(list.ids[list.next++]);
         if (node && !node->m_bConsumed) {
@@ -167,6 +155,10 @@ bool CKivXmlDoc::DeleteNode(int id, bool isTemplate)
         return false;
     DeleteSubtree(*node, isTemplate, true);
     m_nodes.DropWhenEmpty();
+    if (id == m_nTakeRootId) {
+        m_takeLists.clear();
+        m_nTakeRootId = -1;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 // only the read-only template registry and the atomic node-id counter.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <QHash>
 #include <QString>
@@ -57,7 +58,8 @@ public:
     // Readers: the first element of the name below the loaded file's root,
     // in document order, that no take has taken yet; it is marked taken.
     // Only elements are taken (never a document type, processing
-    // instruction or comment of that name). Null when none is left.
+    // instruction or comment of that name), and only those of the file as
+    // it was read. Null when none is left.
     CKivXmlNode* TakeElement(const QString& name);
 
     // ---- Files ----
@@ -108,7 +110,6 @@ private:
         std::vector<int> ids;
         std::size_t next = 0;
     };
-    void IndexElements(const CKivXmlNode& node);
     class TreeBuilder;
     CKivXmlNode* MakeNode(const QString& name, bool isTemplate);
     HRESULT FinishTree(TreeBuilder& builder, bool parsed, HRESULT error, bool isTemplate, int& rootId);
@@ -120,8 +121,8 @@ private:
 
     CKivXmlNodeStore m_nodes;
     CKivXmlWrittenTree m_writtenTree;
-    QHash<QString, TakeList> m_takeLists;
-    int m_nTakeRootId = -1; // the root m_takeLists were made for
+    std::unordered_map<QString, TakeList> m_takeLists;
+    int m_nTakeRootId = -1; // the loaded root m_takeLists were made for
     bool m_bPrototypeMissing = false; // a writer's tree since the last write is incomplete
 };
 

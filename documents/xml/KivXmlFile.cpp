@@ -74,13 +74,18 @@ QString FromUtf8(std::string_view bytes)
 // Builds the nodes of one parse: the document node, then every node in
 // document order. An element's children are gathered as they start and
 // given to it at its end in one list. Names, and short white-space texts,
-// are converted once and shared.
+// are converted once and shared. A file's elements also go into the
+// document's take lists as they start.
 class CKivXmlDoc::TreeBuilder final : public CKivXmlEvents {
 public:
     TreeBuilder(CKivXmlDoc& doc, bool isTemplate)
         : m_doc(doc)
         , m_bTemplate(isTemplate)
     {
+        if (!m_bTemplate) {
+            m_doc.m_takeLists.clear();
+            m_doc.m_nTakeRootId = -1;
+        }
         m_pRoot = Make(QStringLiteral("#document"), CKivXmlNode::KindElement);
         if (m_pRoot)
             Open(m_pRoot);
@@ -110,11 +115,16 @@ public:
             return;
         EndText();
         auto [it, added] = m_elementNames.try_emplace(nameKey);
-        if (added)
-            it->second = FromUtf8(name);
-        CKivXmlNode* element = Make(it->second, CKivXmlNode::KindElement);
+        ElementName& known = it->second;
+        if (added) {
+            known.name = FromUtf8(name);
+            known.takes = m_bTemplate ? nullptr : &m_doc.m_takeLists[known.name].ids;
+        }
+        CKivXmlNode* element = Make(known.name, CKivXmlNode::KindElement);
         if (!element)
             return;
+        if (known.takes)
+            known.takes->push_back(element->m_nId);
         for (const KivXmlAttribute& attribute : attributes)
             element->InsertAttribute(Shared(m_attributeNames, attribute.name), FromUtf8(attribute.value));
         Open(element);
@@ -242,7 +252,11 @@ private:
     std::vector<std::vector<CKivXmlNode*>> m_children;
     CKivXmlNode* m_pText = nullptr;   // the text being read, its bytes in m_text
     std::string m_text;
-    std::unordered_map<std::pair<const void*, const void*>, QString, NameKeyHash> m_elementNames;
+    struct ElementName {
+        QString name;
+        std::vector<int>* takes = nullptr; // the take list of the name
+    };
+    std::unordered_map<std::pair<const void*, const void*>, ElementName, NameKeyHash> m_elementNames;
     SharedTexts m_attributeNames;
     SharedTexts m_spaces;
 };
@@ -257,8 +271,12 @@ HRESULT CKivXmlDoc::FinishTree(TreeBuilder& builder, bool parsed, HRESULT error,
     const CKivXmlNode* root = builder.Finish();
     if (parsed && root) {
         rootId = root->m_nId;
+        if (!isTemplate)
+            m_nTakeRootId = rootId;
         return S_OK;
     }
+    if (!isTemplate)
+        m_takeLists.clear();
     if (const CKivXmlNode* made = builder.Abandon())
         DeleteNode(made->m_nId, isTemplate);
     rootId = -1;
