@@ -34,7 +34,9 @@ int CKivXmlTemplateRegistry::ScanTemplateNode(const QString& name, const QString
 int CKivXmlTemplateRegistry::FindTemplateNode(const QString& name, const QString& value) const
 {
     // Writers ask for the same few prototypes for every node they write.
+    // Writers on several threads share the answers.
     const std::pair<QString, QString> key(name, value);
+    const std::lock_guard<std::mutex> lock(m_foundMutex);
     const auto it = m_found.constFind(key);
     if (it != m_found.cend() && Matches(it.value(), value))
         return it.value();
@@ -42,6 +44,12 @@ int CKivXmlTemplateRegistry::FindTemplateNode(const QString& name, const QString
     if (id > 0)
         m_found.insert(key, id);
     return id;
+}
+
+void CKivXmlTemplateRegistry::ForgetFound()
+{
+    const std::lock_guard<std::mutex> lock(m_foundMutex);
+    m_found.clear();
 }
 
 const std::vector<int>& CKivXmlTemplateRegistry::IdsByName(const QString& name) const
@@ -59,13 +67,13 @@ CKivXmlNode* CKivXmlTemplateRegistry::Register(std::unique_ptr<CKivXmlNode> node
     if (!added)
         return nullptr;
     m_templateNodesByName[it->second->m_strName].push_back(it->first);
-    m_found.clear();
+    ForgetFound();
     return it->second.get();
 }
 
 void CKivXmlTemplateRegistry::RemoveName(const QString& name, int id)
 {
-    m_found.clear();
+    ForgetFound();
     const auto it = m_templateNodesByName.find(name);
     if (it == m_templateNodesByName.end())
         return;
@@ -75,14 +83,14 @@ void CKivXmlTemplateRegistry::RemoveName(const QString& name, int id)
 
 bool CKivXmlTemplateRegistry::Erase(int id)
 {
-    m_found.clear();
+    ForgetFound();
     return m_templateNodesById.erase(id) > 0;
 }
 
 void CKivXmlTemplateRegistry::ClearNames()
 {
     m_templateNodesByName.clear();
-    m_found.clear();
+    ForgetFound();
 }
 
 CKivXmlTemplateRegistry& KivXmlTemplates()

@@ -7,6 +7,7 @@
 // install their own.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,8 +48,11 @@ private:
 
     std::unordered_map<int, std::unique_ptr<CKivXmlNode>> m_templateNodesById;
     QHash<QString, std::vector<int>> m_templateNodesByName;
+    void ForgetFound();
+
     // Answers of FindTemplateNode by name and value; emptied on every change.
     mutable QHash<std::pair<QString, QString>, int> m_found;
+    mutable std::mutex m_foundMutex;
 };
 
 using CKivXmlTemplatesInstall = KivScopedInstall<CKivXmlTemplateRegistry>;

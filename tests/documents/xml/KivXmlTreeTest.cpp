@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <thread>
@@ -375,6 +376,43 @@ TEST_F(KivXmlTreeTest, AnInnerStoreEndsAndTheOuterTemplatesAreFoundAgain)
         EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), -1);
     }
     EXPECT_EQ(FindTemplateNode(QStringLiteral("Content"), QStringLiteral("CON_CON")), outer);
+}
+
+TEST_F(KivXmlTreeTest, WritersOnSeveralThreadsFindTheSamePrototypes)
+{
+    // Every (name, T) and text of the templates, with the answer found alone.
+    std::vector<std::pair<QString, QString>> keys;
+    std::vector<const CKivXmlNode*> pending{KivXmlTemplates().Find(m_store.m_nContentTemplateDoc),
+                                            KivXmlTemplates().Find(m_store.m_nScheduleTemplateDoc)};
+    while (!pending.empty()) {
+        const CKivXmlNode* node = pending.back();
+        pending.pop_back();
+        ASSERT_NE(node, nullptr);
+        if (const QString* t = node->FindAttribute(QStringLiteral("T")))
+            keys.emplace_back(node->m_strName, *t);
+        else if (node->m_nKind == CKivXmlNode::KindText)
+            keys.emplace_back(node->m_strName, node->m_strText);
+        pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+    }
+    std::vector<int> expected;
+    for (const auto& [name, value] : keys)
+        expected.push_back(FindTemplateNode(name, value));
+    ASSERT_GT(keys.size(), 20u);
+
+    for (int round = 0; round < 20; ++round) {
+        // A registered node empties the answers the threads then fill at once.
+        ASSERT_EQ(CKivXmlDoc().LoadTemplate("<ROOT/>"), S_OK);
+        std::vector<std::thread> threads;
+        std::vector<int> wrong(8, 0);
+        for (int& count : wrong)
+            threads.emplace_back([&keys, &expected, &count] {
+                for (std::size_t i = 0; i < keys.size(); ++i)
+                    count += FindTemplateNode(keys[i].first, keys[i].second) != expected[i];
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(std::count(wrong.begin(), wrong.end(), 0), 8) << round;
+    }
 }
 
 TEST(KivXmlNodeIds, AreDistinctAndAscendingAcrossThreads)
