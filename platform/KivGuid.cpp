@@ -1,18 +1,42 @@
 #include "KivGuid.h"
 
+#include <cstddef>
 #include <QByteArrayView>
 #include <QUuid>
 #include <openssl/rand.h>
 
+namespace {
+// Random bytes from OpenSSL's generator (seeded by the system), fetched a
+// few thousand at a time: one call costs about as much as a large batch.
+class RandomBytes {
+public:
+    bool Next(unsigned char* out, std::size_t count)
+    {
+        if (m_used + count > sizeof m_bytes) {
+            if (RAND_bytes(m_bytes, sizeof m_bytes) != 1)
+                return false;
+            m_used = 0;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = m_bytes[m_used + i];
+        m_used += count;
+        return true;
+    }
+
+private:
+    unsigned char m_bytes[4096];
+    std::size_t m_used = sizeof m_bytes;
+};
+} // namespace
+
 QString NewGuidText()
 {
-    // A random (version 4) GUID from OpenSSL's generator, which the system
-    // seeds; Qt's own when that fails.
+    // A random (version 4) GUID; Qt's own when OpenSSL gives no bytes.
+    thread_local RandomBytes random;
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
+    if (!random.Next(bytes, sizeof bytes))
         return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    const QByteArrayView rfc4122(bytes, sizeof bytes);
-    return QUuid::fromRfc4122(rfc4122).toString(QUuid::WithoutBraces).toLower();
+    return QUuid::fromRfc4122(QByteArrayView(bytes, sizeof bytes)).toString(QUuid::WithoutBraces);
 }

@@ -34,3 +34,59 @@ void KivFreeHugeBlock(void* block)
     if (block)
         munmap(block, KivHugeBlockBytes);
 }
+
+namespace {
+constexpr std::size_t kBlocksAhead = 2;
+constexpr std::size_t kPageBytes = 4096;
+} // namespace
+
+CKivHugeBlockSource::CKivHugeBlockSource()
+    : m_thread([this] { Prepare(); })
+{
+}
+
+CKivHugeBlockSource::~CKivHugeBlockSource()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    for (void* block : m_ready)
+        KivFreeHugeBlock(block);
+}
+
+void* CKivHugeBlockSource::Take()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_ready.empty()) {
+            void* block = m_ready.front();
+            m_ready.erase(m_ready.begin());
+            m_wake.notify_one();
+            return block;
+        }
+    }
+    return KivAllocHugeBlock();
+}
+
+void CKivHugeBlockSource::Prepare()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_bStop) {
+        if (m_ready.size() >= kBlocksAhead) {
+            m_wake.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        auto* block = static_cast<volatile char*>(KivAllocHugeBlock());
+        for (std::size_t offset = 0; block && offset < KivHugeBlockBytes; offset += kPageBytes)
+            block[offset] = 0;
+        lock.lock();
+        // Without memory the caller maps its own blocks (and fails there).
+        if (!block)
+            return;
+        m_ready.push_back(const_cast<char*>(block));
+    }
+}

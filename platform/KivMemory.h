@@ -1,5 +1,9 @@
 #pragma once
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // Tunes the C allocator for documents of millions of small nodes: a freed
 // block is merged with its free neighbours at once, while they are still in
@@ -14,3 +18,29 @@ void KivTuneAllocator();
 inline constexpr std::size_t KivHugeBlockBytes = std::size_t(2) << 20;
 void* KivAllocHugeBlock();
 void KivFreeHugeBlock(void* block);
+
+// Huge blocks made ready ahead on a thread of its own: mapping a block and
+// the kernel's clearing of its pages on first touch run beside the caller,
+// which takes blocks already touched. For a store about to grow by many
+// blocks; each taken block is freed with KivFreeHugeBlock.
+class CKivHugeBlockSource {
+public:
+    CKivHugeBlockSource();
+    // Stops the thread and frees the blocks that were not taken.
+    ~CKivHugeBlockSource();
+    CKivHugeBlockSource(const CKivHugeBlockSource&) = delete;
+    CKivHugeBlockSource& operator=(const CKivHugeBlockSource&) = delete;
+
+    // A ready block, or one mapped now when none is ready yet; null when
+    // none can be had.
+    void* Take();
+
+private:
+    void Prepare();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<void*> m_ready;
+    bool m_bStop = false;
+    std::thread m_thread;
+};

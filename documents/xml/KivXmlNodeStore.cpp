@@ -22,7 +22,9 @@ bool CKivXmlNodeStore::AddBlock()
 {
     Block block;
     if (m_blocks.size() >= kSmallBlocks) {
-        block.nodes = static_cast<CKivXmlNode*>(KivAllocHugeBlock());
+        if (!m_hugeBlocks)
+            m_hugeBlocks = std::make_unique<CKivHugeBlockSource>();
+        block.nodes = static_cast<CKivXmlNode*>(m_hugeBlocks->Take());
         block.capacity = KivHugeBlockBytes / sizeof(CKivXmlNode);
         block.huge = block.nodes != nullptr;
     }
@@ -129,6 +131,7 @@ void CKivXmlNodeStore::Clear()
             ::operator delete(block.nodes);
     }
     m_blocks.clear();
+    m_hugeBlocks.reset();
     m_adopted.clear();
     m_runs.clear();
     m_nCount = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 #include <QString>
 
+class CKivHugeBlockSource;
 class CKivXmlNode;
 
 class CKivXmlNodeStore {
@@ -43,7 +44,7 @@ private:
     void Clear();
 
     // The first blocks are small; a store that grows past them takes blocks
-    // of huge pages.
+    // of huge pages, made ready ahead while it grows.
     struct Block {
         CKivXmlNode* nodes = nullptr;
         std::size_t capacity = 0;
@@ -52,6 +53,7 @@ private:
     };
     bool AddBlock();
     std::vector<Block> m_blocks;
+    std::unique_ptr<CKivHugeBlockSource> m_hugeBlocks;
     std::vector<std::unique_ptr<CKivXmlNode>> m_adopted;
     std::vector<IdRun> m_runs; // ordered by firstId, not overlapping
     std::size_t m_nCount = 0;
