@@ -1,7 +1,8 @@
 // Reads and writes generated schedules of 1k, 10k and 40k blocks (the last
 // about 50 MB) and, on the 50 MB file, runs `xmllint --noout` and
-// `xmllint --format` in the same run. Each step is a process of its own,
-// timed and measured (peak resident memory) the same way as xmllint:
+// `xmllint --format` in the same run, each in turn with the step it is
+// compared with. Each step is a process of its own, timed and measured
+// (peak resident memory) the same way as xmllint:
 //   load        = parse the file and read the program
 //   load+write  = the same, then write the program to a new file
 // It prints load / xmllint --noout, load+write / xmllint --format (goal 2 or
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -28,7 +30,7 @@
 namespace {
 
 constexpr int kContentsPerBlock = 2;
-constexpr int kRuns = 3; // the fastest run of each step counts
+constexpr int kRuns = 5; // the fastest run of each step counts
 
 // A program of blocks across the seven daily schedules, each playing a
 // few contents, as the schedule window builds it.
@@ -139,15 +141,33 @@ Measure RunOnce(const std::vector<std::string>& command, const char* outPath)
     return m;
 }
 
+// Keeps the fastest time and the largest peak of the runs.
+void Add(Measure& best, const Measure& m)
+{
+    best.ok = best.ok && m.ok;
+    best.seconds = std::min(best.seconds, m.seconds);
+    best.peakKiB = std::max(best.peakKiB, m.peakKiB);
+}
+
 Measure Run(const std::vector<std::string>& command, const char* outPath = nullptr)
 {
     Measure best;
     best.seconds = 1e30;
+    for (int i = 0; i < kRuns; ++i)
+        Add(best, RunOnce(command, outPath));
+    return best;
+}
+
+// A step and its reference, run in turn, so that both meet the same load
+// of the machine.
+std::pair<Measure, Measure> RunInTurn(const std::vector<std::string>& step, const std::vector<std::string>& reference,
+                                      const char* referenceOut = nullptr)
+{
+    std::pair<Measure, Measure> best;
+    best.first.seconds = best.second.seconds = 1e30;
     for (int i = 0; i < kRuns; ++i) {
-        const Measure m = RunOnce(command, outPath);
-        best.ok = best.ok && m.ok;
-        best.seconds = std::min(best.seconds, m.seconds);
-        best.peakKiB = std::max(best.peakKiB, m.peakKiB);
+        Add(best.first, RunOnce(step, nullptr));
+        Add(best.second, RunOnce(reference, referenceOut));
     }
     return best;
 }
@@ -167,8 +187,6 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const std::string self = argv[0];
     bool ok = true;
-    Measure load50;
-    Measure loadWrite50;
     std::string big;
     std::printf("load time per block:\n");
     for (int blocks : {1000, 10000, 40000}) {
@@ -182,15 +200,14 @@ int main(int argc, char** argv)
         std::printf("  %6d blocks, %6.1f MB: %8.2f us per block\n", blocks, QFileInfo(QString::fromStdString(path)).size() / 1e6,
                     load.seconds / blocks * 1e6);
         big = path;
-        load50 = load;
     }
 
     const std::string written = dir.filePath(QStringLiteral("written.sch")).toStdString();
     const std::string formatted = dir.filePath(QStringLiteral("formatted.sch")).toStdString();
-    loadWrite50 = Run({self, "--load-write", big, written});
-    const Measure noout = Run({"xmllint", "--noout", big});
-    const Measure format = Run({"xmllint", "--format", big}, formatted.c_str());
-    ok = ok && loadWrite50.ok && noout.ok && format.ok;
+    const auto [load50, noout] = RunInTurn({self, "--load", big}, {"xmllint", "--noout", big});
+    const auto [loadWrite50, format] =
+        RunInTurn({self, "--load-write", big, written}, {"xmllint", "--format", big}, formatted.c_str());
+    ok = ok && load50.ok && loadWrite50.ok && noout.ok && format.ok;
 
     std::printf("\non the %.1f MB file (fastest of %d runs):\n", QFileInfo(QString::fromStdString(big)).size() / 1e6, kRuns);
     Print("load", load50);
