@@ -262,9 +262,11 @@ namespace {
 // text, or the type attribute of an InputSource; null when there is none.
 QString* FieldValue(const CKivXmlNode& child, int fieldId, QString& scratch)
 {
-    const CKivXmlNode* valueChild = fieldId == FieldInputSource ? nullptr : child.ValueChild();
-    const QString* text =
-        fieldId == FieldInputSource ? child.FindAttribute(QStringLiteral("type")) : valueChild ? &valueChild->m_strText : nullptr;
+    const QString* text = nullptr;
+    if (fieldId == FieldInputSource)
+        text = child.FindAttribute(QStringLiteral("type"));
+    else if (const CKivXmlNode* valueChild = child.ValueChild())
+        text = &valueChild->m_strText;
     if (!text)
         return nullptr;
     scratch = *text;
@@ -315,6 +317,8 @@ const CKivScheduleXml::WrittenForm* CKivScheduleXml::FindWrittenForm(const Eleme
     return &written;
 }
 
+// The template's text of a line feed and tabs, looked up once in each
+// written tree.
 void CKivScheduleXml::WriteIndent(int tabs)
 {
     std::int8_t& found = m_indentsFound.at(static_cast<std::size_t>(tabs));
