@@ -10,7 +10,6 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-#include <QHash>
 #include <QString>
 #include "KivXmlNode.h"
 #include "KivXmlNodeStore.h"

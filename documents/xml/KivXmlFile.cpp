@@ -97,11 +97,11 @@ public:
         if (!Active())
             return nullptr;
         EndText();
-        return Abandon();
+        return CloseAll();
     }
-    // What was made, to delete after a failure: every open element takes
-    // the children gathered so far.
-    CKivXmlNode* Abandon()
+    // Closes every open element with the children gathered so far; the
+    // document node, also what was made, to delete after a failure.
+    CKivXmlNode* CloseAll()
     {
         while (!m_open.empty())
             Close();
@@ -277,7 +277,7 @@ HRESULT CKivXmlDoc::FinishTree(TreeBuilder& builder, bool parsed, HRESULT error,
     }
     if (!isTemplate)
         m_takeLists.clear();
-    if (const CKivXmlNode* made = builder.Abandon())
+    if (const CKivXmlNode* made = builder.CloseAll())
         DeleteNode(made->m_nId, isTemplate);
     rootId = -1;
     return parsed ? E_OUTOFMEMORY : error;

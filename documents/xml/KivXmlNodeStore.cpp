@@ -60,11 +60,16 @@ CKivXmlNode* CKivXmlNodeStore::Adopt(std::unique_ptr<CKivXmlNode> node)
     return m_adopted.back().get();
 }
 
+std::vector<CKivXmlNodeStore::IdRun>::const_iterator CKivXmlNodeStore::RunAfter(int id) const
+{
+    return std::upper_bound(m_runs.begin(), m_runs.end(), id,
+                            [](int key, const IdRun& run) { return key < run.firstId; });
+}
+
 // The node in the place of id, released or not; null when id has no place.
 CKivXmlNode* CKivXmlNodeStore::Slot(int id) const
 {
-    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), id,
-                                        [](int key, const IdRun& run) { return key < run.firstId; });
+    const auto after = RunAfter(id);
     if (after == m_runs.begin())
         return nullptr;
     const IdRun& run = *std::prev(after);
@@ -87,9 +92,7 @@ bool CKivXmlNodeStore::Enter(CKivXmlNode* node, bool followsInBlock)
     }
     if (Slot(id))
         return false;
-    const auto next = std::upper_bound(m_runs.begin(), m_runs.end(), id,
-                                       [](int key, const IdRun& run) { return key < run.firstId; });
-    m_runs.insert(next, IdRun{id, 1, node});
+    m_runs.insert(RunAfter(id), IdRun{id, 1, node});
     ++m_nCount;
     return true;
 }

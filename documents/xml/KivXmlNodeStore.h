@@ -41,6 +41,8 @@ private:
     // followsInBlock: the node is made right after another in its block.
     bool Enter(CKivXmlNode* node, bool followsInBlock);
     CKivXmlNode* Slot(int id) const;
+    // The first run that starts after id.
+    std::vector<IdRun>::const_iterator RunAfter(int id) const;
     void Clear();
 
     // The first blocks are small; a store that grows past them takes blocks
