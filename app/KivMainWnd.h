@@ -6,9 +6,9 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
-#include "KivMainFrame.h"
 #include "controls/KivLayeredWindow.h"
 #include "controls/KivShadow.h"
+#include "core/KivMainFrame.h"
 #include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivWindowTimers.h"

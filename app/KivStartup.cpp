@@ -1,7 +1,7 @@
 #include "KivStartup.h"
 
-#include "KivAppState.h"
-#include "KivLog.h"
+#include "core/KivAppState.h"
+#include "core/KivLog.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
 

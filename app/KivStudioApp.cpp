@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
-#include "KivFolders.h"
-#include "KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "KivMainWnd.h"
-#include "KivSettings.h"
+#include "core/KivSettings.h"
 #include "KivStartup.h"
 
 CKivStudioApp::CKivStudioApp() = default;

@@ -2,7 +2,7 @@
 // The application object: start-up, shut-down and the shared state it
 // owns for the life of the program. UI thread only.
 #include <memory>
-#include "KivAppState.h"
+#include "core/KivAppState.h"
 #include "KivSingleInstance.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"

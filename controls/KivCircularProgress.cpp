@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include "KivLayeredWindow.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "guilib/KivWndPainter.h"
 
 RECT KivSpinnerTextBox(bool noWheel, bool wideText)

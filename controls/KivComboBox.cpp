@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
 #include "controls/KivControlFont.h"
 #include "controls/KivDropDownListBox.h"
 #include "controls/KivInputSource.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivWndPainter.h"

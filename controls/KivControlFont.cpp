@@ -1,6 +1,6 @@
 #include "KivControlFont.h"
 
-#include "app/KivLanguage.h"
+#include "core/KivLanguage.h"
 
 QString KivListFace(const QString& languageFileName)
 {

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include "app/KivResourceBitmap.h"
 #include "controls/KivCustomGridControl.h"
+#include "core/KivResourceBitmap.h"
 #include "guilib/KivFont.h"
 
 CCustomGridHeader::CCustomGridHeader(bool bMultiCheck, bool bRadio) : m_bMultiCheck(bMultiCheck), m_bRadio(bRadio)

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTransform>
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivScrollTarget.h"
 

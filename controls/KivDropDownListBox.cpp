@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include "app/KivLanguage.h"
 #include "controls/KivControlFont.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivMessageTarget.h"

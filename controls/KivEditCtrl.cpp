@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
 #include "controls/KivLayoutLock.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivWndPainter.h"

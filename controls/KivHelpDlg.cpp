@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivWindow.h"
 

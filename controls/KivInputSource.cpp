@@ -1,6 +1,6 @@
 #include "KivInputSource.h"
 
-#include "app/KivLanguage.h"
+#include "core/KivLanguage.h"
 
 namespace {
 

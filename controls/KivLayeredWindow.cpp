@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
-#include "app/KivLanguage.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivFont.h"
 
 bool KivHasCompositor()

@@ -3,7 +3,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 
 CKivLayoutLock::CKivLayoutLock(QWidget* control, std::function<bool()> live)
     : QObject(control), m_pControl(control), m_live(std::move(live)), m_rcKept(control->geometry())

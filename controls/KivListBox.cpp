@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include "app/KivResourceBitmap.h"
 #include "controls/KivCustomScrollBarContainer.h"
 #include "controls/KivDropDownListBox.h"
+#include "core/KivResourceBitmap.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"
 

@@ -2,9 +2,9 @@
 
 #include <tuple>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
-#include "app/KivSettings.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
+#include "core/KivSettings.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"

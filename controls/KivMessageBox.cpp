@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include "KivLayeredWindow.h"
-#include "app/KivLanguage.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivVirtualWindow.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivMessageTarget.h"

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include "KivLayeredWindow.h"
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivWndPainter.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
 #include "controls/KivDropDownListBox.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivChildWindow.h"
 
 namespace {

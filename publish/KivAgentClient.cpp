@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "app/KivLog.h"
-#include "app/KivTextUtil.h"
+#include "core/KivLog.h"
+#include "core/KivTextUtil.h"
 #include "platform/KivDelay.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivReadFile.h"

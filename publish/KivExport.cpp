@@ -1,8 +1,8 @@
 #include "KivExport.h"
 
 #include <QPainter>
-#include "app/KivMainFrame.h"
 #include "controls/KivStepButtons.h"
+#include "core/KivMainFrame.h"
 #include "platform/KivWindow.h"
 
 CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)

@@ -10,8 +10,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
-#include "app/KivMediaCheck.h"
 #include "bench/common/KivBenchReporter.h"
+#include "documents/media/KivMediaCheck.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "KivContentLog.h"
 
 #include <cstdio>
-#include "app/KivLog.h"
-#include "app/KivTextUtil.h"
+#include "core/KivLog.h"
+#include "core/KivTextUtil.h"
 
 void LogContentPath(const char* format, const QString& path)
 {

@@ -7,7 +7,7 @@
 #include "KivStoredPath.h"
 #include "KivText.h"
 #include "KivVideo.h"
-#include "app/KivFolders.h"
+#include "core/KivFolders.h"
 #include "platform/KivDelay.h"
 #include "platform/KivImageFile.h"
 #include "platform/KivShellFolders.h"

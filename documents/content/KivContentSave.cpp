@@ -6,8 +6,8 @@
 #include "KivContentLog.h"
 #include "KivContentSender.h"
 #include "KivStoredPath.h"
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 
 namespace {
 constexpr int kGeneratedType = 3;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <QPainter>
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTransform>
 #include "KivZoneSlots.h"
-#include "app/KivFolders.h"
+#include "core/KivFolders.h"
 #include "platform/KivImageFile.h"
 
 void CKivXImage::SetFile(const QString& path, int number, bool defer)

@@ -11,8 +11,8 @@
 #include "KivStoredPath.h"
 #include "KivText.h"
 #include "KivVideo.h"
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "platform/KivDelay.h"
 #include "platform/KivFileCopy.h"
 

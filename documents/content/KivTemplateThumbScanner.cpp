@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <sys/stat.h>
 #include "KivContent.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "documents/xml/KivXmlDoc.h"
 #include "platform/KivImageFile.h"
 

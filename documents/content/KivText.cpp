@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <QPainter>
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "documents/richtext/KivRichDrawText.h"
 #include "documents/richtext/KivRichEditTranslation.h"
 #include "documents/richtext/KivRichFormat.h"

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include "KivZoneSlots.h"
-#include "app/KivFolders.h"
-#include "app/KivResourceBitmap.h"
+#include "core/KivFolders.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/xml/KivValueText.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 #include "KivPreviewGeometry.h"
-#include "app/KivResourceBitmap.h"
 #include "controls/KivTransArrow.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"

@@ -1,8 +1,8 @@
 #include "KivSchedule.h"
 
 #include <QPainter>
-#include "app/KivMainFrame.h"
 #include "controls/KivStepButtons.h"
+#include "core/KivMainFrame.h"
 #include "platform/KivWindow.h"
 
 CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame) : QWidget(parent), m_frame(frame)

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include "guilib/KivSkinButton.h"
 #include <QStringList>
-#include "app/KivScheduleStep.h"
+#include "core/KivScheduleStep.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivMainFrame;

@@ -6,15 +6,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include "app/KivAppState.h"
-#include "app/KivResourceBitmap.h"
 #include "controls/KivCustomScrollBarContainer.h"
+#include "core/KivAppState.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/video/KivVideoProbe.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivWndPainter.h"
+#include "screens/common/KivAddRoad.h"
 #include "screens/template/KivCropRect.h"
-#include "screens/template/KivMediaPanel.h"
 
 const QString KIV_DEFAULT_PHOTO = QStringLiteral("DEFAULT_PHOTO");
 const QString KIV_DEFAULT_VIDEO = QStringLiteral("DEFAULT_VIDEO");

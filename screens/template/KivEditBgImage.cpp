@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivFolders.h"
-#include "app/KivLanguage.h"
-#include "app/KivSettings.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivAppState.h"
+#include "core/KivFolders.h"
+#include "core/KivLanguage.h"
+#include "core/KivSettings.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivLabelPainter.h"
 #include "platform/KivWindow.h"

@@ -3,8 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivVideo.h"
 #include "guilib/KivLabelPainter.h"

@@ -6,11 +6,11 @@
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
 #include "controls/KivComboBox.h"
 #include "controls/KivEditCtrl.h"
 #include "controls/KivSpinCtrl.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivLabelPainter.h"
 #include "platform/KivWindow.h"
 #include "KivCanvasGeometry.h"

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivFolders.h"
-#include "app/KivSettings.h"
-#include "app/KivTextUtil.h"
+#include "core/KivAppState.h"
+#include "core/KivFolders.h"
+#include "core/KivSettings.h"
+#include "core/KivTextUtil.h"
 #include "documents/content/KivImage.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivLabelPainter.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
 #include "controls/KivInputSource.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivElement.h"
 #include "guilib/KivCheckBox.h"
 #include "guilib/KivChildWindow.h"

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
-#include "app/KivAppState.h"
-#include "app/KivMediaCheck.h"
-#include "app/KivSettings.h"
-#include "app/KivTextUtil.h"
+#include "core/KivAppState.h"
+#include "core/KivSettings.h"
+#include "core/KivTextUtil.h"
 #include "documents/content/KivVideo.h"
+#include "documents/media/KivMediaCheck.h"
 #include "documents/video/KivVideoProbe.h"
 #include "guilib/KivChildWindow.h"
 #include "platform/widgets/KivFileDialog.h"

@@ -2,9 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include "app/KivAppState.h"
-#include "app/KivResourceBitmap.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivAppState.h"
+#include "core/KivResourceBitmap.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivLabelPainter.h"
 #include "screens/template/KivContentListWnd.h"

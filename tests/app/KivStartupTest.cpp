@@ -7,12 +7,12 @@
 #include <QProcess>
 #include <QTest>
 #include "KivTestEnv.h"
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
 #include "app/KivMainWnd.h"
-#include "app/KivSettings.h"
 #include "app/KivStartup.h"
 #include "app/KivStudioApp.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
+#include "core/KivSettings.h"
 #include "platform/KivRegistry.h"
 #include "platform/KivResources.h"
 namespace {

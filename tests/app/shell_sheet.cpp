@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "KivSheetApp.h"
-#include "app/KivLanguage.h"
 #include "app/KivMainWnd.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "platform/KivRegistry.h"
 #include "platform/KivShellFolders.h"

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QWidget>
 #include "KivSheetFolder.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "guilib/KivFont.h"
 
 // Saves the picture of w, zoom times enlarged, as name in out.

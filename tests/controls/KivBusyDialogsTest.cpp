@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivCircularProgress.h"
 #include "controls/KivProgressDialog.h"
+#include "core/KivAppState.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivComboBox.h"
 #include "controls/KivDropDownListBox.h"
+#include "core/KivAppState.h"
 #include "platform/KivWindow.h"
 
 namespace {

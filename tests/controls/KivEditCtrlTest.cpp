@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivEditCtrl.h"
+#include "core/KivAppState.h"
 #include "platform/KivWindow.h"
 
 namespace {

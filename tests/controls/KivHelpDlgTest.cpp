@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivHelpDlg.h"
+#include "core/KivAppState.h"
 
 TEST(HelpPaths, BrowserVersionLanguageAndPage)
 {

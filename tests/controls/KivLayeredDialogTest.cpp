@@ -9,9 +9,9 @@
 #include <QTimer>
 #include "ControlsTestSupport.h"
 #include "KivTestEnv.h"
-#include "app/KivAppState.h"
-#include "app/KivSettings.h"
 #include "controls/KivLocationDlg.h"
+#include "core/KivAppState.h"
+#include "core/KivSettings.h"
 
 namespace {
 

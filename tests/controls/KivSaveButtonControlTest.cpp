@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ControlsTestSupport.h"
-#include "app/KivLanguage.h"
 #include "controls/KivDropDownListBox.h"
 #include "controls/KivSaveButtonControl.h"
+#include "core/KivLanguage.h"
 #include "platform/KivWindow.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include "ControlsTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivSpinCtrl.h"
+#include "core/KivAppState.h"
 #include "platform/KivScroll.h"
 #include "platform/KivWindow.h"
 

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include "ControlsTestSupport.h"
 #include "KivSheetApp.h"
-#include "app/KivLanguage.h"
 #include "controls/KivCustomGridControl.h"
 #include "controls/KivEditCtrl.h"
 #include "controls/KivSpinCtrl.h"
+#include "core/KivLanguage.h"
 #include "platform/KivScroll.h"
 #include "platform/KivWindow.h"
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
 #include "KivSheet.h"
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/content/KivElement.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"

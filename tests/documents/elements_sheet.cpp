@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include "KivSheet.h"
 #include "KivTestClips.h"
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivVideo.h"
 #include "platform/KivImageFile.h"

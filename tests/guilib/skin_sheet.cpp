@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include "KivSheetFolder.h"
-#include "app/KivLanguage.h"
+#include "core/KivLanguage.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivMemDC.h"

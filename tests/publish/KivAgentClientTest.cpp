@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QWidget>
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "platform/KivDelay.h"
 #include "platform/KivMessageTarget.h"
 #include "publish/KivAgentClient.h"

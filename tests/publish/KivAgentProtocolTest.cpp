@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "platform/KivDelay.h"
 #include "platform/KivReadFile.h"
 #include "publish/KivAgentClient.h"

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
 #include "KivTestEnv.h"
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "documents/content/KivContentExportState.h"
 #include "documents/content/KivImage.h"
 #include "documents/xml/KivXmlStore.h"

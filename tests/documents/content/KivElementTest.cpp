@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/content/KivElement.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "app/KivResourceBitmap.h"
+#include "core/KivResourceBitmap.h"
 #include "documents/content/KivVideo.h"
 #include "documents/xml/KivValueText.h"
 

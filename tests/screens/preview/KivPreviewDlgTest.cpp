@@ -7,8 +7,8 @@
 #include <QTimer>
 #include "KivContentFixture.h"
 #include "PreviewTestSupport.h"
-#include "app/KivAppState.h"
 #include "controls/KivTransArrow.h"
+#include "core/KivAppState.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivVideo.h"
 #include "screens/preview/KivPreviewDlg.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
-#include "app/KivLanguage.h"
-#include "guilib/KivCheckBox.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivVideo.h"
+#include "guilib/KivCheckBox.h"
 #include "screens/template/KivEditFile.h"
 
 namespace {

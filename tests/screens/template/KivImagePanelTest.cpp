@@ -4,8 +4,8 @@
 #include <QTest>
 #include "KivTestEnv.h"
 #include "MediaTestSupport.h"
-#include "app/KivAppState.h"
-#include "app/KivSettings.h"
+#include "core/KivAppState.h"
+#include "core/KivSettings.h"
 #include "documents/content/KivImage.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"

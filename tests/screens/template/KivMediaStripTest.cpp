@@ -7,7 +7,7 @@
 #include <QUrl>
 #include "KivTestClips.h"
 #include "MediaTestSupport.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "platform/KivWindow.h"
 #include "screens/template/KivContentListWnd.h"
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include "MediaTestSupport.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "platform/KivWindow.h"
 #include "screens/template/KivMediaObject.h"
 #include "screens/template/KivTemplateMediaObject.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 #include "ControlsTestSupport.h"
 #include "KivTestEnv.h"
-#include "app/KivAppState.h"
-#include "app/KivMainFrame.h"
+#include "core/KivAppState.h"
+#include "core/KivMainFrame.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"

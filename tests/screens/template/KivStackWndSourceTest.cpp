@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
-#include "app/KivAppState.h"
-#include "app/KivLanguage.h"
+#include "core/KivAppState.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivElement.h"
 #include "guilib/KivCheckBox.h"
 #include "platform/KivWindow.h"

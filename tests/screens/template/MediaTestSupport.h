@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include "ControlsTestSupport.h"
 #include "KivTestEnv.h"
-#include "app/KivAppState.h"
+#include "core/KivAppState.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
 

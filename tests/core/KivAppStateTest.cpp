@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/KivAppState.h"
-#include "app/KivResourceBitmap.h"
+#include "core/KivAppState.h"
+#include "core/KivResourceBitmap.h"
 
 TEST(AppState, DefaultsWithoutAnyWindow)
 {

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QLocale>
 #include "KivTestEnv.h"
-#include "app/KivLanguage.h"
-#include "app/KivSettings.h"
+#include "core/KivLanguage.h"
+#include "core/KivSettings.h"
 #include "platform/KivRegistry.h"
 #include "platform/KivShellFolders.h"
 

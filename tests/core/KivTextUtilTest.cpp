@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "app/KivTextUtil.h"
+#include "core/KivTextUtil.h"
 
 TEST(TextUtil, Placeholders)
 {

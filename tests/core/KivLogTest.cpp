@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include "KivTestEnv.h"
-#include "app/KivFolders.h"
-#include "app/KivLog.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 
 namespace {
 

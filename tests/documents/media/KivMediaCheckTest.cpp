@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include "KivTestClips.h"
-#include "app/KivAppState.h"
-#include "app/KivMediaCheck.h"
+#include "core/KivAppState.h"
+#include "documents/media/KivMediaCheck.h"
 #include "guilib/KivFont.h"
 #include "platform/KivImageFile.h"
 

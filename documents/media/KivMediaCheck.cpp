@@ -4,9 +4,9 @@
 #include <array>
 #include <QFontMetrics>
 #include <QSize>
-#include "KivLanguage.h"
-#include "KivLog.h"
-#include "KivTextUtil.h"
+#include "core/KivLanguage.h"
+#include "core/KivLog.h"
+#include "core/KivTextUtil.h"
 #include "documents/video/KivVideoProbe.h"
 #include "platform/KivImageFile.h"
 

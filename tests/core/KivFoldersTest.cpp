@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "KivTestEnv.h"
-#include "app/KivFolders.h"
+#include "core/KivFolders.h"
 #include "platform/KivShellFolders.h"
 
 class FoldersTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include "KivTestEnv.h"
-#include "app/KivSettings.h"
+#include "core/KivSettings.h"
 #include "platform/KivRegistry.h"
 
 class SettingsTest : public ::testing::Test {
