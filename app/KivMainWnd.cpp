@@ -312,6 +312,8 @@ bool CKivMainWnd::ConfirmClose()
         m_bCloseAfterModal = true;
         return false;
     }
+    if (!m_pTemplateWnd->CanClose())
+        return false;
     if (!m_bHome) {
         CKivMessageBox box(this);
         box.SetMessage(GetLangString(m_state.m_pLanguage.get(), 4225), QString(), 4);

@@ -247,6 +247,7 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4375, u" The zone shows the chosen input of the display instead of a file."},
     {4376, u"Tuner"},
     {4377, u"Preferred"},
+    {4390, u"This name cannot be used for a file.\nType another name."},
 };
 
 } // namespace

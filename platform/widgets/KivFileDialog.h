@@ -20,12 +20,18 @@ struct KivFileDialogRequest {
 };
 
 // The chosen files; empty when the dialog was cancelled. The save dialog
-// never asks about overwriting: its caller does.
+// gives the name as typed (quotes and all) and never asks about
+// overwriting: its caller does.
 QStringList KivRunFileDialog(const KivFileDialogRequest& request);
 
 // Answers every dialog with the hook while it is set; an empty hook restores the dialog.
 using KivFileDialogHook = std::function<QStringList(const KivFileDialogRequest&)>;
 void KivSetFileDialogHook(KivFileDialogHook hook);
 
-// "A (*.a)|*.a|B (*.b)|*.b||" as the Qt filter list "A (*.a);;B (*.b)".
+// "A (*.a;*.b)|*.a;*.b||" as the Qt filter list "A (*.a *.A *.b *.B)": Qt
+// reads the patterns between the brackets, separated by spaces.
 QString KivQtFileFilter(const QString& filter);
+
+// false for a name no file can have here: empty, "." or "..", or holding
+// '/' or a control character.
+bool KivIsFileName(const QString& name);

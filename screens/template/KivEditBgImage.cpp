@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include "KivFileFilters.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivAppState.h"
 #include "core/KivFolders.h"
@@ -37,7 +38,7 @@ QString KivRunBackgroundDialog(QWidget* owner, bool portrait)
     KivFileDialogRequest request;
     request.mode = KivFileDialogRequest::Open;
     request.parent = owner;
-    request.filter = QStringLiteral("Image Files (*.jpg;*.bmp;*.jpeg;*.png)|*.jpg;*.bmp;*.jpeg;*.png||");
+    request.filter = kImageFileFilter;
     const QString product = GetDocumentsProductFolder();
     if (!product.isEmpty()) {
         const QString folder =

@@ -559,6 +559,9 @@ void CKivEditTemplate::mousePressEvent(QMouseEvent* event)
         return;
     }
     ShowPanelFor(zone);
+    // One click selects a text zone and types into it.
+    if (CKivRichEditCtrl* editor = GetZoneEditor(zone); editor && editor->isVisible())
+        editor->setFocus();
 }
 
 // ---- Pointing ----
@@ -724,10 +727,11 @@ void CKivEditTemplate::DrawZones(QPainter& dc)
             DrawBadge(dc, r);
             break;
         case KIV_ELEMENT_TEXT: {
-            CKivRichEditCtrl* editor = GetZoneEditor(zone);
-            if (editor && editor->isVisible()) {
-                editor->update();
-            } else if (auto* text = dynamic_cast<CKivText*>(element)) {
+            // A visible editor paints itself.
+            const CKivRichEditCtrl* editor = GetZoneEditor(zone);
+            if (editor && editor->isVisible())
+                break;
+            if (auto* text = dynamic_cast<CKivText*>(element)) {
                 text->RenderForPage(&dc, static_cast<float>(r.left), static_cast<float>(r.top),
                                     static_cast<float>(r.Width()), static_cast<float>(r.Height()));
             }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include "KivFileFilters.h"
 #include "KivTemplate.h"
 #include "controls/KivCustomScrollBarContainer.h"
 #include "controls/KivLayeredWindow.h"
@@ -337,7 +338,7 @@ void CKivSelectTemplate::OnOpenMyTemplates()
     KivFileDialogRequest request;
     request.mode = KivFileDialogRequest::Open;
     request.parent = this;
-    request.filter = QStringLiteral("LFD Files (*.lfd)|*.lfd||");
+    request.filter = kContentFileFilter;
     request.initialFolder = MyTemplatesFolder();
     QString last;
     ReadSettingString(QStringLiteral("LastOpenTemplateFile"), last);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QPainter>
+#include "KivFileFilters.h"
 #include "core/KivAppState.h"
 #include "core/KivFolders.h"
 #include "core/KivSettings.h"
@@ -280,7 +281,7 @@ void CKivStackWndImage::OpenAddDialog()
     KivFileDialogRequest request;
     request.mode = KivFileDialogRequest::OpenMany;
     request.parent = this;
-    request.filter = QStringLiteral("Image Files (*.jpg;*.bmp;*.jpeg;*.png)|*.jpg;*.bmp;*.jpeg;*.png||");
+    request.filter = kImageFileFilter;
     request.initialFolder = GetDocumentsProductFolder() + QStringLiteral("/Sample Images");
     m_strLastAddFolder.clear();
     QString remembered;

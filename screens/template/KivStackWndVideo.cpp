@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
+#include "KivFileFilters.h"
 #include "core/KivAppState.h"
 #include "core/KivSettings.h"
 #include "core/KivTextUtil.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-
-const QString kVideoFilter = QStringLiteral(
-    "Video Files (*.3gpp;*.avi;*.asf;*.mkv;*.mp4;*.ps;*.ts;*.vob;*.vro;*.3gp;*.flv;*.mov;*.wmv)|"
-    "*.3gpp;*.avi;*.asf;*.mkv;*.mp4;*.ps;*.ts;*.vob;*.vro;*.3gp;*.flv;*.mov;*.wmv||");
 
 } // namespace
 
@@ -127,7 +124,7 @@ void CKivStackWndVideo::OpenAddDialog()
     KivFileDialogRequest request;
     request.mode = KivFileDialogRequest::OpenMany;
     request.parent = this;
-    request.filter = kVideoFilter;
+    request.filter = kVideoFileFilter;
     request.initialFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     m_strLastAddFolder.clear();
     ReadSettingString(QStringLiteral("LastOpenAddVideo"), m_strLastAddFolder);

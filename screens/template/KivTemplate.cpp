@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include "KivFileFilters.h"
 #include "KivEditTemplate.h"
 #include "KivSelectTemplate.h"
 #include "controls/KivMessageBox.h"
@@ -357,9 +358,14 @@ bool CKivTemplate::SaveChangesFirst()
     }
 }
 
+bool CKivTemplate::CanClose()
+{
+    return !m_pCanvas->isVisible() || SaveChangesFirst();
+}
+
 void CKivTemplate::OnHome()
 {
-    if (m_pCanvas->isVisible() && !SaveChangesFirst())
+    if (!CanClose())
         return;
     m_frame.GoHome();
     m_pCanvas->ClearZones();
@@ -443,12 +449,16 @@ CKivTemplate::SaveOutcome CKivTemplate::OnSaveAs()
     request.mode = KivFileDialogRequest::Save;
     request.initialFolder = last.isEmpty() ? myTemplates : last;
     request.initialName = MakeUniqueFileName(request.initialFolder);
-    request.filter = QStringLiteral("Template Files (*.lfd)|*.lfd||");
+    request.filter = kTemplateFileFilter;
     request.defaultSuffix = QStringLiteral("lfd");
     const QStringList chosen = KivRunFileDialog(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return SaveCancelled;
     QString path = chosen.first();
+    if (!KivIsFileName(QFileInfo(path).fileName())) {
+        ShowMessage(4390, 0);
+        return SaveCancelled;
+    }
     RememberFolder(path, setting);
     if (!path.endsWith(kExtension, Qt::CaseInsensitive))
         path += kExtension;

@@ -52,6 +52,9 @@ public:
     void ShowSelectTemplatePage();
     void OpenTemplate(const QString& path);
     void OnNext();
+    // Before the program closes: the save question when the canvas shows
+    // unsaved edits (Yes saves, No discards); false when the user stays.
+    bool CanClose();
     LRESULT OnThumbnailReady(int index, LPARAM generation);
 
     CKivSelectTemplate* GetGalleryPane() const { return m_pGallery; }

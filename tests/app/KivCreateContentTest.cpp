@@ -19,6 +19,7 @@
 #include "app/KivStudioApp.h"
 #include "controls/KivDropDownListBox.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivLanguage.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivContentExportState.h"
 #include "documents/content/KivFileItem.h"
@@ -43,7 +44,8 @@
 namespace {
 
 // The whole program started as a user starts it, driven through its windows.
-// Every message box and file dialog is recorded; a box is answered Cancel.
+// Every message box and file dialog is recorded; a box is answered from
+// answers, else Cancel.
 class CreateContentTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +54,7 @@ protected:
         KivShellFolders::SetInstallFolder(QStringLiteral(KIV_INSTALL_DIR));
         CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
             asked << box.m_strMessage;
-            return IDCANCEL;
+            return answers.isEmpty() ? IDCANCEL : answers.takeFirst();
         });
         KivSetFileDialogHook([this](const KivFileDialogRequest& request) {
             dialogs.push_back(request);
@@ -208,11 +210,40 @@ protected:
     CKivStudioApp app;
     QTemporaryDir media;
     QStringList asked;
+    QList<int> answers;
     QStringList dialogAnswer;
     std::vector<KivFileDialogRequest> dialogs;
 };
 
 } // namespace
+
+TEST_F(CreateContentTest, ClosingWithUnsavedEditsAsksTheSaveQuestionFirst)
+{
+    OpenFromGallery(QStringLiteral("general_01.lfd"));
+    Canvas().m_bModified = true;
+    const QString save = GetLangString(4101);
+    const QString exit = GetLangString(4225);
+    struct Case {
+        QList<int> answers;
+        QStringList asked;
+        bool closed;
+    } cases[] = {
+        {{IDCANCEL}, {save}, false},
+        {{IDNO, IDCANCEL}, {save, exit}, false},
+        {{IDOK, IDOK}, {save, exit}, true},
+    };
+    const QString target = media.filePath(QStringLiteral("closing.lfd"));
+    dialogAnswer = {target};
+    for (const Case& c : cases) {
+        asked.clear();
+        answers = c.answers;
+        Click(Control(&Frame(), CKivMainWnd::IDC_CLOSE));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Frame().isVisible(), !c.closed);
+    }
+    EXPECT_TRUE(QFileInfo::exists(target)) << "Yes saved before the program closed";
+    EXPECT_FALSE(Canvas().m_bModified);
+}
 
 TEST_F(CreateContentTest, TextTypedAndMadeBoldIsThereAfterSaveAsAndReopening)
 {

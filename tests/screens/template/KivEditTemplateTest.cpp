@@ -140,6 +140,44 @@ TEST_F(EditTemplateTest, ClicksRouteToPanels)
     EXPECT_EQ(canvas->GetFilePanel()->GetElement(), Zone(3));
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(EditTemplateTest, ASelectedTextZoneLeftAloneIsNotRepainted)
+{
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // the editor's caret would blink
+    SetLandscape();
+    OpenTextEditor();
+    QTest::qWait(100);
+    PaintCounter counter(canvas);
+    QTest::qWait(1000);
+    EXPECT_EQ(counter.paints, 0);
+    QApplication::setCursorFlashTime(flash);
+}
+
+TEST_F(EditTemplateTest, OneClickOnATextZoneTakesTheTyping)
+{
+    SetLandscape();
+    QApplication::setActiveWindow(&owner);
+    CKivRichEditCtrl* editor = OpenTextEditor();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClicks(QApplication::focusWidget(), "Hi");
+    EXPECT_TRUE(editor->toPlainText().contains("Hi"));
+    EXPECT_TRUE(canvas->m_bModified);
+}
+
 TEST_F(EditTemplateTest, HoverShowsZoneTipsAndFileNameTip)
 {
     SetLandscape();

@@ -318,6 +318,18 @@ TEST_F(KivTemplateTest, SaveAsAppendsTheEndingBeforeTheOverwriteQuestion)
     EXPECT_EQ(messages, Texts({4156})); // "a" is "a.lfd", which exists
     EXPECT_EQ(QFileInfo(Home(QStringLiteral("pick/a.lfd"))).size(), 0);
 
+    // A name no file can have is refused; quotes and brackets are kept.
+    messages.clear();
+    dialogAnswer = {Home(QStringLiteral("pick/tab\there"))};
+    SendMessage(window.get(), WM_COMMAND, CKivTemplate::IDC_SAVE_AS, 0);
+    EXPECT_EQ(messages, Texts({4390}));
+    EXPECT_FALSE(QFile::exists(Home(QStringLiteral("pick/tab\there.lfd"))));
+    messages.clear();
+    dialogAnswer = {Home(QStringLiteral("pick/Caf\u00e9 > Lobby \"\u03b2\" 2"))};
+    SendMessage(window.get(), WM_COMMAND, CKivTemplate::IDC_SAVE_AS, 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(QFileInfo(Home(QStringLiteral("pick/Caf\u00e9 > Lobby \"\u03b2\" 2.lfd"))).size() > 0);
+
     messages.clear();
     dialogAnswer = {Home(QStringLiteral("pick/X.LFD"))};
     SendMessage(window.get(), WM_COMMAND, CKivTemplate::IDC_SAVE_AS, 0);
