@@ -1,7 +1,9 @@
 #include "KivLayeredPanel.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include "KivCircularProgress.h"
 #include "KivLayeredWindow.h"
 
@@ -14,20 +16,49 @@ CKivLayeredPanel::CKivLayeredPanel(QWidget* parent) : QDialog(parent), m_bAlphaM
 void CKivLayeredPanel::OnInitDialog()
 {
     m_bCloseAllowed = false;
+    SetOutOfSight(false);
     KivCentreOn(this, m_pCentreOn ? m_pCentreOn.data() : parentWidget());
+}
+
+LPARAM CKivLayeredPanel::BeginRun()
+{
+    m_bRunBegun = true;
+    m_bClosePending = false;
+    return ++m_run;
 }
 
 int CKivLayeredPanel::DoModal()
 {
+    if (!m_bRunBegun)
+        BeginRun();
     OnInitDialog();
-    if (m_bClosePending.exchange(false)) {
-        const WPARAM wParam = m_closeWParam.load();
+    if (m_bClosePending) {
+        const WPARAM wParam = m_closeWParam;
         QMetaObject::invokeMethod(this, [this, wParam] { OnOwnerClose(wParam); }, Qt::QueuedConnection);
     }
     m_bRunning = true;
     const int result = exec();
     m_bRunning = false;
+    m_bRunBegun = false;
+    m_bClosePending = false;
     return result;
+}
+
+void CKivLayeredPanel::SetOutOfSight(bool out)
+{
+    if (out == m_bOutOfSight)
+        return;
+    m_bOutOfSight = out;
+    setWindowOpacity(out ? 0.0 : 1.0);
+    if (!out) {
+        move(m_inSight);
+        return;
+    }
+    m_inSight = pos();
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    move(desktop.right() + width(), desktop.bottom() + height());
 }
 
 bool CKivLayeredPanel::EndIfAllowed(int result)
@@ -39,13 +70,14 @@ bool CKivLayeredPanel::EndIfAllowed(int result)
     return true;
 }
 
-LRESULT CKivLayeredPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM)
+LRESULT CKivLayeredPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_CLOSE)
         return 0;
-    if (m_bRunning) {
+    const bool thisRun = lParam == m_run && m_bRunBegun;
+    if (m_bRunning && (lParam == 0 || thisRun)) {
         OnOwnerClose(wParam);
-    } else {
+    } else if (!m_bRunning && thisRun) {
         m_closeWParam = wParam;
         m_bClosePending = true;
     }

@@ -5,11 +5,12 @@
 // of the main window.
 //
 // Owners end it with WM_CLOSE (PostMessage from a worker, SendMessage on the
-// UI thread). A close that arrives while the dialog is not running is kept
-// and ends the next DoModal as soon as it runs. UI thread only, except
-// PostMessage.
-#include <atomic>
+// UI thread). Each DoModal is one run; a close whose lParam is the run's
+// token (BeginRun) ends that run only, and is kept when it comes before the
+// run shows. A close with lParam 0 ends the run on screen, if any. Every
+// other close is dropped. UI thread only, except PostMessage.
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 #include "platform/KivMessageTarget.h"
 
@@ -21,7 +22,15 @@ public:
 
     // The window to centre on; the parent's window when none is set.
     void SetCentreOn(QWidget* window) { m_pCentreOn = window; }
+    // Starts the next run before its worker starts; the token its closes carry.
+    LPARAM BeginRun();
+    // The token of the run begun or on screen; a finished run's token ends nothing.
+    LPARAM CurrentRun() const { return m_run; }
+    // Runs the dialog (the run begun, else a new one).
     int DoModal();
+    // Takes the running dialog out of sight and back without ending its loop:
+    // see-through, and off the screens where the desktop ignores see-through.
+    void SetOutOfSight(bool out);
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -47,9 +56,13 @@ protected:
 
 private:
     QPointer<QWidget> m_pCentreOn;
-    std::atomic<bool> m_bClosePending{false};
-    std::atomic<WPARAM> m_closeWParam{0};
+    LPARAM m_run = 0;
+    bool m_bRunBegun = false;
+    bool m_bClosePending = false;
+    WPARAM m_closeWParam = 0;
     bool m_bRunning = false;
+    bool m_bOutOfSight = false;
+    QPoint m_inSight;
     bool m_bCloseAllowed = false;
     const bool m_bAlphaMask;
 };

@@ -14,11 +14,10 @@
 
 namespace {
 
-// The spinner is made see-through rather than hidden: hiding a running modal
-// dialog would end its loop.
+// Hiding a running modal dialog would end its loop.
 void ShowSpinner(CKivCircularProgress& spinner, bool show)
 {
-    RunOnUiThread([&spinner, show] { spinner.setWindowOpacity(show ? 1.0 : 0.0); });
+    RunOnUiThread([&spinner, show] { spinner.SetOutOfSight(!show); });
 }
 
 void ShowMessage(QWidget* panel, const QString& text)
@@ -81,7 +80,7 @@ void KivRunAddRoad(CKivMediaAddTarget& target, const KivAddRoad& road, CKivCircu
 {
     spinner.SetMessage(GetLangString(4262), 0, 0);
     spinner.SetCentreOn(centreOn);
-    spinner.setWindowOpacity(1.0);
+    spinner.BeginRun();
     std::thread worker([&target, road, &spinner, panel] { RunRoad(target, road, spinner, panel); });
     spinner.DoModal();
     worker.join();
@@ -89,7 +88,7 @@ void KivRunAddRoad(CKivMediaAddTarget& target, const KivAddRoad& road, CKivCircu
 
 void KivCloseSpinner(CKivCircularProgress& spinner)
 {
-    PostMessage(&spinner, WM_CLOSE, 1, 0);
+    PostMessage(&spinner, WM_CLOSE, 1, spinner.CurrentRun());
     KivDelay::Sleep(100);
 }
 

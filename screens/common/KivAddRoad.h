@@ -63,7 +63,8 @@ struct KivAddRoad {
 // The panel answers that message with KivCloseSpinner.
 void KivRunAddRoad(CKivMediaAddTarget& target, const KivAddRoad& road, CKivCircularProgress& spinner, QWidget* panel,
                    QWidget* centreOn);
-// Asks the spinner to close; a close before it runs is kept, so it still ends.
+// Asks the spinner to close its current run; a close before the run shows
+// is kept, so it still ends; a late one ends no later run.
 void KivCloseSpinner(CKivCircularProgress& spinner);
 
 // The file's name, cut to 60 characters and "..." when longer, a line break and text 4055.

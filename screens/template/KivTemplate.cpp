@@ -259,45 +259,37 @@ void CKivTemplate::ShowCanvasPage()
 void CKivTemplate::OnNext()
 {
     m_btnSchedule.setEnabled(false);
-    std::size_t entries = 0;
+    QString file;
     {
         std::lock_guard lock(m_state.m_galleryLock);
-        entries = m_state.m_galleryItems.size();
+        const int selected = m_state.m_nSelectedTemplate;
+        if (selected >= 0 && static_cast<std::size_t>(selected) < m_state.m_galleryItems.size())
+            file = m_state.m_galleryItems[static_cast<std::size_t>(selected)]->m_strPath;
     }
-    const int selected = m_state.m_nSelectedTemplate;
-    if (selected != -1 && static_cast<std::size_t>(selected) < entries)
-        RunLoad();
+    if (!file.isEmpty())
+        RunLoad(file);
     update(QRect(0, 0, 100, 80));
 }
 
 void CKivTemplate::OpenTemplate(const QString& path)
 {
-    m_strPathToOpen = path;
-    RunLoad();
-    m_strPathToOpen.clear();
+    RunLoad(path);
 }
 
-void CKivTemplate::RunLoad()
+void CKivTemplate::RunLoad(const QString& file)
 {
     m_spinner.SetMessage(GetLangString(4262), 0, 0);
     m_spinner.SetCentreOn(this);
     JoinWorker();
-    m_worker = std::thread(&CKivTemplate::LoadTemplateThread, this);
+    m_spinner.BeginRun();
+    m_worker = std::thread(&CKivTemplate::LoadTemplateThread, this, file);
     m_spinner.DoModal();
 }
 
-// Load thread: reads the path to open and the selected entry, which the UI
-// thread leaves alone until the result has been handled.
-void CKivTemplate::LoadTemplateThread()
+// Load thread: reads and renders the file into a content of its own.
+void CKivTemplate::LoadTemplateThread(QString file)
 {
     auto content = std::make_unique<CKivContent>();
-    QString file = m_strPathToOpen;
-    if (file.isEmpty()) {
-        std::lock_guard lock(m_state.m_galleryLock);
-        const int index = m_state.m_nSelectedTemplate;
-        if (index >= 0 && static_cast<std::size_t>(index) < m_state.m_galleryItems.size())
-            file = m_state.m_galleryItems[static_cast<std::size_t>(index)]->m_strPath;
-    }
     HRESULT failed = 1;
     const HRESULT result = content->Load(file, false);
     if (result < 0) {
@@ -315,7 +307,7 @@ void CKivTemplate::LoadTemplateThread()
 
 LRESULT CKivTemplate::OnTemplateLoaded(WPARAM failed)
 {
-    SendMessage(&m_spinner, WM_CLOSE, 1, 0);
+    SendMessage(&m_spinner, WM_CLOSE, 1, m_spinner.CurrentRun());
     JoinWorker();
     std::unique_ptr<CKivContent> content = std::move(m_pLoaded);
     if (failed != 0 || !content) {
@@ -494,6 +486,7 @@ CKivTemplate::SaveOutcome CKivTemplate::SaveContent(const QString& path)
     m_spinner.SetCentreOn(this);
     m_pCanvas->m_bSaving = true;
     JoinWorker();
+    m_spinner.BeginRun();
     m_worker = std::thread(&CKivTemplate::SaveTemplateThread, this, m_strLastSavedPath, content, GetLangString(4155));
     m_spinner.DoModal();
     return m_saveOutcome;
@@ -526,10 +519,10 @@ LRESULT CKivTemplate::OnSaveFinished(WPARAM wParam)
         KivDelay::Sleep(1000);
     } else {
         m_saveOutcome = SaveFailed;
-        m_spinner.hide();
+        m_spinner.SetOutOfSight(true);
         ShowMessage(4157, 0);
     }
-    SendMessage(&m_spinner, WM_CLOSE, 1, 0);
+    SendMessage(&m_spinner, WM_CLOSE, 1, m_spinner.CurrentRun());
     KivDelay::Sleep(100);
     m_pCanvas->update();
     return 1;

@@ -86,8 +86,8 @@ private:
     void SwitchToSchedule();
     void ShowCanvasPage();
     void ShowGalleryPage();
-    void RunLoad();
-    void LoadTemplateThread();
+    void RunLoad(const QString& file);
+    void LoadTemplateThread(QString file);
     void SaveTemplateThread(QString path, CKivContent* content, QString savedText);
     LRESULT OnTemplateLoaded(WPARAM failed);
     LRESULT OnSaveFinished(WPARAM result);
@@ -113,7 +113,6 @@ private:
     CKivSaveButtonControl m_btnSave;
     QString m_strLastSavedPath;
     CKivCircularProgress m_spinner;
-    QString m_strPathToOpen;
     SaveOutcome m_saveOutcome = SaveNone; // set by the save result
 
     // The worker and what it hands back.

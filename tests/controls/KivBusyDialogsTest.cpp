@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include "ControlsTestSupport.h"
@@ -115,13 +116,55 @@ TEST_F(BusyDialogsTest, WorkerDoneBeforeTheSpinnerOpensStillClosesIt)
 {
     CKivCircularProgress spinner;
     for (int i = 0; i < 20; ++i) {
-        std::thread worker([&spinner] { PostMessage(&spinner, WM_CLOSE, 1); });
+        const LPARAM run = spinner.BeginRun();
+        std::thread worker([&spinner, run] { PostMessage(&spinner, WM_CLOSE, 1, run); });
         worker.join();
         // Half the time the close is handled before DoModal runs.
         if (i % 2)
             QCoreApplication::processEvents();
         EXPECT_EQ(spinner.DoModal(), IDOK) << i;
     }
+}
+
+TEST_F(BusyDialogsTest, ALateCloseEndsNoLaterRun)
+{
+    CKivCircularProgress spinner;
+    const LPARAM first = spinner.BeginRun();
+    PostMessage(&spinner, WM_CLOSE, 1, first);
+    EXPECT_EQ(spinner.DoModal(), IDOK);
+    // Duplicates of the first run's close, and a close while nothing runs.
+    PostMessage(&spinner, WM_CLOSE, 1, first);
+    PostMessage(&spinner, WM_CLOSE, 1, 0);
+    QCoreApplication::processEvents();
+    const LPARAM second = spinner.BeginRun();
+    PostMessage(&spinner, WM_CLOSE, 1, first);
+    bool stayedOpen = false;
+    QTimer::singleShot(300, &spinner, [&] {
+        stayedOpen = spinner.isVisible();
+        PostMessage(&spinner, WM_CLOSE, 1, second);
+    });
+    EXPECT_EQ(spinner.DoModal(), IDOK);
+    EXPECT_TRUE(stayedOpen);
+}
+
+TEST_F(BusyDialogsTest, OutOfSightKeepsTheSpinnerRunning)
+{
+    CKivCircularProgress spinner;
+    RunWith(spinner, [](CKivCircularProgress& s) {
+        const QPoint shown = s.pos();
+        s.SetOutOfSight(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.windowOpacity(), 0.0);
+        QRect desktop;
+        for (const QScreen* screen : QGuiApplication::screens())
+            desktop |= screen->geometry();
+        EXPECT_FALSE(desktop.intersects(s.frameGeometry()));
+        s.SetOutOfSight(false);
+        EXPECT_EQ(s.pos(), shown);
+        EXPECT_EQ(s.windowOpacity(), 1.0);
+        SendMessage(&s, WM_CLOSE, 1);
+    });
 }
 
 TEST_F(BusyDialogsTest, F1AsksTheMainWindowForHelp)
@@ -239,7 +282,7 @@ TEST_F(BusyDialogsTest, ProgressFromAWorkerDuringPaints)
 TEST_F(BusyDialogsTest, ProgressCloseBeforeOpeningIsKept)
 {
     CKivProgressDialog dialog;
-    PostMessage(&dialog, WM_CLOSE, 1);
+    PostMessage(&dialog, WM_CLOSE, 1, dialog.BeginRun());
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_FALSE(dialog.IsCancelled());

@@ -196,6 +196,20 @@ TEST_F(ImagePanelTest, OnlyTheDialogRemembersItsFolderAndAnEmptyDropEndsTheSpinn
     EXPECT_FALSE(panel.Spinner().isVisible());
 }
 
+TEST_F(ImagePanelTest, ALateCloseOfOneAddEndsNoLaterAdd)
+{
+    MessageBoxScript boxes;
+    AddThroughDialog(Pictures(1, "first"));
+    SendMessage(&panel, WM_KIV_OPERATION_RESULT); // a duplicate after the spinner closed
+    RunPosted();
+    const QStringList later = Pictures(2, "later");
+    AddThroughDialog({later[0], dir.filePath("refused.tif"), later[1]});
+    EXPECT_EQ(boxes.texts, QStringList{"refused.tif\nThis file format is not supported."});
+    EXPECT_EQ(panel.SlotPath(1), later[0]);
+    EXPECT_EQ(panel.SlotPath(2), later[1]);
+    EXPECT_FALSE(panel.Spinner().isVisible());
+}
+
 TEST_F(ImagePanelTest, LoadingPicksTheFirstLoadedPictureAndKeepsTurns)
 {
     CKivImage element;
