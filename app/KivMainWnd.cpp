@@ -1,5 +1,6 @@
 #include "KivMainWnd.h"
 
+#include <algorithm>
 #include <mutex>
 #include <tuple>
 #include <QApplication>
@@ -70,6 +71,15 @@ int TextWidth(const QFont& font, const QString& text)
 
 } // namespace
 
+QPoint KivFramePlace(QSize frame, const QRect& screen)
+{
+    // Too wide: the right end, with the title buttons, stays on the screen;
+    // too high: the title band does.
+    const int spareX = screen.width() - frame.width();
+    const int spareY = screen.height() - frame.height();
+    return {screen.x() + (spareX < 0 ? spareX : spareX / 2), screen.y() + std::max(spareY / 2, 0)};
+}
+
 CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_scanner(scanner)
 {
@@ -104,7 +114,7 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     CreateStepWindows();
     StartThumbnailScan();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(KivFramePlace(size(), screen->availableGeometry()));
     setCursor(Qt::ArrowCursor);
     m_pHelpDlg = std::make_unique<CKivHelpDlg>(nullptr, GetLanguageFileName(), m_state);
     m_pHelpDlg->SetFocusWindow(this);
@@ -199,7 +209,8 @@ void CKivMainWnd::Layout()
     m_btnClose.setGeometry(992, 5, 28, 27);
     m_btnCreateContent.setGeometry(48, 588, 440, 70);
     m_btnScheduleContent.setGeometry(536, 588, 440, 70);
-    const QRect area(0, kBandHeight, width(), height() - kBandHeight);
+    // A window manager may force the frame larger; the children keep its size.
+    const QRect area(0, kBandHeight, std::min(width(), int(kWidth)), std::min(height(), int(kHeight)) - kBandHeight);
     m_pTemplateWnd->setGeometry(area);
     m_pScheduleWnd->setGeometry(area);
     m_pExportWnd->setGeometry(area);
@@ -465,7 +476,7 @@ void CKivMainWnd::paintEvent(QPaintEvent*)
 void CKivMainWnd::DrawHomeScreen(QPainter& dc)
 {
     dc.setPen(QColor(227, 219, 212));
-    dc.drawRect(0, 0, width() - 1, height() - 1);
+    dc.drawRect(0, 0, kWidth - 1, kHeight - 1);
     m_pHomeBand->Draw(&dc, {0, 0, kWidth, 224}, 0);
     dc.fillRect(1, 223, 1022, 2, QColor(190, 196, 202));
     m_pPanel->Draw(&dc, {45, 259, 491, 675}, 0);

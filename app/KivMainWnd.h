@@ -23,6 +23,10 @@ class CKivTemplate;
 class CKivTemplateThumbScanner;
 class CKivWndPainter;
 
+// Where the frame opens on a screen's free area: centred; where it does not
+// fit, its title band and title buttons stay on the screen.
+QPoint KivFramePlace(QSize frame, const QRect& screen);
+
 class CKivMainWnd : public QWidget, public CKivMessageTarget, public CKivMainFrame {
 public:
     enum {

@@ -198,6 +198,34 @@ TEST_F(MainWndTest, CloseDuringAModalDialogWaitsForItsEnd)
     EXPECT_TRUE(QTest::qWaitFor([this] { return !frame->isVisible(); }, 2000));
 }
 
+TEST(FramePlace, CentredOrTitleBandOnTheScreen)
+{
+    const QSize frame(CKivMainWnd::kWidth, CKivMainWnd::kHeight);
+    struct Case {
+        QRect screen;
+        QPoint want;
+    } cases[] = {
+        {{0, 0, 1920, 1080}, {448, 171}},
+        {{0, 0, 960, 540}, {-64, 0}},      // 1920 x 1080 at a scale of 2
+        {{1920, 40, 960, 500}, {1856, 40}}, // a second screen below a panel
+        {{0, 0, 1024, 738}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const QPoint place = KivFramePlace(frame, c.screen);
+        EXPECT_EQ(place, c.want) << c.screen.width();
+        EXPECT_TRUE(c.screen.contains(place + QPoint(CKivMainWnd::kWidth - 1, 0))) << "close button";
+    }
+}
+
+TEST_F(MainWndTest, AFrameForcedLargerKeepsItsLayout)
+{
+    Command(CKivMainWnd::IDC_CREATE_CONTENT);
+    frame->setMaximumSize(2000, 2000);
+    frame->resize(1400, 900);
+    EXPECT_EQ(Template()->geometry(), QRect(0, 37, 1024, 701));
+    EXPECT_EQ(Schedule()->geometry(), QRect(0, 37, 1024, 701));
+}
+
 TEST_F(MainWndTest, DragFollowsThePointerUnlessHeld)
 {
     const QPoint start = frame->pos();
