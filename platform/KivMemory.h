@@ -10,6 +10,8 @@
 // the cache, instead of waiting in a fast bin for a later merge that walks
 // every such block of the heap. Call once, at the start of the process.
 void KivTuneAllocator();
+// Hands the heap's free pages back to the system, after a large document closes.
+void KivReleaseFreeMemory();
 
 // A block of KivHugeBlockBytes for many small objects that live long:
 // aligned to its size and offered to the kernel's transparent huge pages, so

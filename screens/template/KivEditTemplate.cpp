@@ -19,6 +19,7 @@
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivSkinPainter.h"
 #include "guilib/KivWndPainter.h"
+#include "platform/KivMemory.h"
 #include "platform/KivWindow.h"
 #include "screens/preview/KivPreviewDlg.h"
 #include "KivCanvasGeometry.h"
@@ -183,7 +184,10 @@ void CKivEditTemplate::ClearZones()
     m_zoneRects.clear();
     m_pBgPanel->hide();
     HideSidePanels();
+    m_pFilePanel->ResetPanels();
     m_rcSelection = RECT();
+    m_globalBackground.DeleteImage();
+    m_localBackground.DeleteImage();
     m_strBackgroundPath.clear();
     m_pBgPanel->SetBackground(QString(), false);
     for (auto& [zone, editor] : m_zoneEditors) {
@@ -197,6 +201,7 @@ void CKivEditTemplate::ClearZones()
     m_pZonePage = nullptr;
     m_bModified = false;
     m_nHoveredZone = -1;
+    KivReleaseFreeMemory();
 }
 
 void CKivEditTemplate::SetTemplateFileName()

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include "CanvasTestSupport.h"
 #include "ControlsTestSupport.h"
+#include "KivTestMemory.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
@@ -176,6 +177,26 @@ TEST_F(EditTemplateTest, OneClickOnATextZoneTakesTheTyping)
     QTest::keyClicks(QApplication::focusWidget(), "Hi");
     EXPECT_TRUE(editor->toPlainText().contains("Hi"));
     EXPECT_TRUE(canvas->m_bModified);
+}
+
+TEST_F(EditTemplateTest, AClosedContentKeepsNoneOfItsPictures)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    QImage picture(2400, 1800, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 40));
+    ASSERT_TRUE(picture.save(big));
+    picture = QImage();
+    std::vector<std::unique_ptr<CKivElement>> zones;
+    zones.push_back(Element<CKivXImage>(KIV_ELEMENT_IMAGE, {0, 0, 960, 540}));
+    auto content = MakeContent(1920, 1080, std::move(zones));
+    content->GetGlobalPage().SetBackgroundImage(big, false);
+    content->GetLocalPage().SetBackgroundImage(big, false);
+    const std::size_t before = KivAllocatedBytes();
+    canvas->SetTemplate(std::move(content));
+    ASSERT_GT(KivAllocatedBytes(), before + (std::size_t(20) << 20)) << "both backgrounds are held while open";
+    canvas->ClearZones();
+    EXPECT_LT(KivAllocatedBytes(), before + (std::size_t(2) << 20));
 }
 
 TEST_F(EditTemplateTest, HoverShowsZoneTipsAndFileNameTip)
