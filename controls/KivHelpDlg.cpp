@@ -70,8 +70,11 @@ CKivHelpDlg::CKivHelpDlg(QWidget* parent, const QString& languageFile, CKivAppSt
     m_pBrowser->setGeometry(rect());
     m_pBrowser->setOpenLinks(true);
     m_strBrowserVersion = GetIEVersion();
-    m_strPageFolder = KivTutorialFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder,
-                                        m_strBrowserVersion, languageFile);
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    m_strPageFolder = KivTutorialFolder(folder, m_strBrowserVersion, languageFile);
+    // Languages whose pages are not installed show the English ones.
+    if (!QFileInfo(m_strPageFolder).isDir())
+        m_strPageFolder = KivTutorialFolder(folder, m_strBrowserVersion, QStringLiteral("Language_English.xml"));
     setWindowTitle(GetLangString(4001) + QLatin1Char(' ') + GetLangString(4372));
     ShowPage(0);
 }

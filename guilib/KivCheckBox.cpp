@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include "KivAccessible.h"
 #include "KivChildWindow.h"
 #include "KivLabelPainter.h"
 
@@ -16,6 +17,7 @@ constexpr int kDisabledMarkOpacity = 75;
 
 CKivCheckBox::CKivCheckBox(QWidget* parent) : QWidget(parent), m_backgroundColor(RGB(192, 205, 215))
 {
+    KivInstallAccessibility();
     setFocusPolicy(Qt::ClickFocus);
 }
 

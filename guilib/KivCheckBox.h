@@ -26,6 +26,7 @@ public:
     void SetCheck(bool check);
     void SetSelected(bool check) { SetCheck(check); }
     bool GetCheck() const { return m_bChecked; }
+    const QString& GetText() const { return m_strText; }
     bool GetSelected() const { return m_bChecked; }
     void SetRadioBtn(bool radio) { m_bRadio = radio; }
     // 0xFFFFFFFF for no fill.

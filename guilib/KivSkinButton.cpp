@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include "KivAccessible.h"
 #include "KivChildWindow.h"
 #include "KivFont.h"
 #include "KivMemDC.h"
@@ -31,6 +32,7 @@ RECT Grown(const RECT& r, const RECT& insets)
 CKivSkinButton::CKivSkinButton(QWidget* parent)
     : QWidget(parent), m_disabledTextColor(RGB(172, 168, 153))
 {
+    KivInstallAccessibility();
     CKivFont::GetKivFont(m_font, 12, QStringLiteral("Malgun Gothic"), 400, CKivFont::AntialiasedQuality);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <QToolTip>
+#include "KivAccessible.h"
 #include "KivChildWindow.h"
 #include "KivFont.h"
 #include "KivMemDC.h"
@@ -51,8 +52,15 @@ CKivTabWnd::CKivTabWnd(UINT delNormal, UINT delSelected, UINT delOver, UINT addI
 
 CKivTabWnd::~CKivTabWnd() = default;
 
+QString CKivTabWnd::GetTabTitle(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_tabTitles.size() ? m_tabTitles[static_cast<std::size_t>(index)]
+                                                                               : QString();
+}
+
 void CKivTabWnd::Init()
 {
+    KivInstallAccessibility();
     CKivFont::GetKivFont(m_font, 12, CKivFont::LanguageFace(CKivFont::LanguageId()), 700,
                          CKivFont::ClearTypeQuality);
     setMouseTracking(true);

@@ -62,6 +62,7 @@ public:
     void EnabletoolTip(const QString& addTabText);
 
     int GetTabCount() const { return m_nCount; }
+    QString GetTabTitle(int index) const;
     bool GetTabRect(int index, RECT& rect) const;
     RECT GetLastTabRect() const;
     void Redraw(QPainter* dc);

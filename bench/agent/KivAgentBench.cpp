@@ -125,8 +125,8 @@ int main(int argc, char** argv)
     if (g_runs[0] > 0 && g_runs[1] > 0) {
         const double plain = g_runs[0] * kFileSize / g_seconds[0];
         const double agent = g_runs[1] * kFileSize / g_seconds[1];
-        std::printf("agent send %.0f MiB/s, plain TCP copy %.0f MiB/s, ratio %.2f (goal 0.80 or better)\n",
-                    agent / (1024 * 1024), plain / (1024 * 1024), agent / plain);
+        std::printf("agent send %.0f MiB/s, plain TCP copy %.0f MiB/s\n", agent / (1024 * 1024), plain / (1024 * 1024));
+        std::printf("agent send / plain TCP copy throughput ratio: %.2f (goal 0.8 or more)\n", agent / plain);
     }
     return 0;
 }

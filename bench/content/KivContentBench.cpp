@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 #include <QTemporaryDir>
 #include "documents/content/KivContent.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QTemporaryDir dir;
+    std::vector<std::pair<int, double>> ratios;
     std::printf("%10s %14s %14s %8s\n", "elements", "ours us/elem", "xmllint us/el", "ratio");
     for (int elements : sizes) {
         const QString source = dir.filePath(QStringLiteral("bench%1.lfd").arg(elements));
@@ -132,8 +134,11 @@ int main(int argc, char** argv)
         }
         std::printf("%10d %14.2f %14.2f %8.2f\n", elements, ourTime * 1e6 / elements, referenceTime * 1e6 / elements,
                     ourTime / referenceTime);
+        ratios.emplace_back(elements, ourTime / referenceTime);
         QFile::remove(source);
     }
-    std::printf("ratio = our load and write / xmllint --output (goal 2 or less); flat when us/elem stays level\n");
+    std::printf("flat when us/elem stays level\n");
+    for (const auto& [elements, ratio] : ratios)
+        std::printf("load and write / xmllint --output at %d elements: %.2f (goal 2 or less)\n", elements, ratio);
     return 0;
 }

@@ -126,9 +126,9 @@ bool Compare(const QString& path, int pairs)
                 fastestOurs * 1e3, mib / fastestOurs, Median(ours) * 1e3);
     std::printf("OpenSSL SHA-1: fastest %.1f ms (%.0f MiB/s), median %.1f ms\n", fastestReference * 1e3,
                 mib / fastestReference, Median(reference) * 1e3);
-    std::printf("KivFileHash (%s) / OpenSSL SHA-1 throughput ratio, fastest runs: %.3f (goal 0.9 or better); "
-                "median of %d pairs: %.3f\n",
-                Sha1EngineName(Sha1ActiveEngine()), fastestReference / fastestOurs, pairs, Median(ratios));
+    std::printf("median ratio of %d pairs: %.3f\n", pairs, Median(ratios));
+    std::printf("KivFileHash (%s) / OpenSSL SHA-1 throughput ratio, fastest runs: %.3f (goal 0.9 or more)\n",
+                Sha1EngineName(Sha1ActiveEngine()), fastestReference / fastestOurs);
     std::fflush(stdout);
     return true;
 }

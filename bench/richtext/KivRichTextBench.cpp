@@ -73,6 +73,7 @@ std::string Name(const char* what, int pieces)
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // texts need no display
     QGuiApplication app(argc, argv);
     KivBenchInitialize(argc, argv);
     for (int size : kSizes) {
@@ -83,12 +84,14 @@ int main(int argc, char** argv)
     KivMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    for (int size : kSizes)
+        std::printf("%6d pieces: %.3f us per piece\n", size, reporter.Time(Name("ReadMarkup", size)) * 1000.0 / size);
     for (int size : kSizes) {
         const double ours = reporter.Time(Name("ReadMarkup", size));
         const double reference = reporter.Time(Name("SetHtml", size));
         if (ours > 0 && reference > 0)
-            std::printf("%6d pieces: markup read / QTextDocument::setHtml time ratio %.3f; %.3f us per piece\n", size,
-                        ours / reference, ours * 1000.0 / size);
+            std::printf("markup read / QTextDocument::setHtml at %d pieces: %.3f (goal 1 or less)\n", size,
+                        ours / reference);
     }
     return 0;
 }

@@ -77,6 +77,19 @@ TEST_F(HelpDlgTest, ShowsTheScreensPageOrANotice)
     EXPECT_TRUE(dialog.GetBrowser()->toPlainText().contains("sub04.html"));
 }
 
+TEST_F(HelpDlgTest, ALanguageWithoutItsPagesShowsTheEnglishOnes)
+{
+    const QString tutorial = program.path() + "/Corvenda CC_Tutorial/";
+    CKivHelpDlg german(nullptr, QStringLiteral("Language_German.xml"), state, program.path());
+    EXPECT_EQ(german.GetPageFolder(), tutorial + "eng");
+    german.ShowPage(2);
+    EXPECT_TRUE(german.GetBrowser()->toPlainText().contains("Canvas"));
+
+    QDir(program.path()).mkpath(QStringLiteral("Corvenda CC_Tutorial/deu"));
+    CKivHelpDlg installed(nullptr, QStringLiteral("Language_German.xml"), state, program.path());
+    EXPECT_EQ(installed.GetPageFolder(), tutorial + "deu");
+}
+
 TEST_F(HelpDlgTest, ClosingAfterTheTutorialTellsTheMainWindowOnce)
 {
     QWidget focus;
