@@ -27,6 +27,8 @@ constexpr int kPaneHeightOpen = 326;
 constexpr COLORREF kPanelColour = RGB(252, 252, 252);
 constexpr COLORREF kDisabledText = RGB(172, 168, 153);
 constexpr COLORREF kDarkText = RGB(69, 69, 69);
+// The header band's colour, behind the toolbar buttons.
+constexpr COLORREF kHeaderColour = RGB(250, 251, 252);
 
 void SetSkinSet1(CKivSkinButton& b)
 {
@@ -41,7 +43,7 @@ void SetSkinSet2(CKivSkinButton& b)
     b.SetNormalSkin(1585, 1586, 1645);
     b.SetOverSkin(1587, 1588, 1648);
     b.SetSelectedSkin(1649, 1650, 1647);
-    b.SetBkgrndColor(RGB(3, 78, 162));
+    b.SetBkgrndColor(kHeaderColour);
     b.SetTextColor(RGB(255, 255, 255), RGB(255, 255, 255), RGB(44, 212, 254), kDisabledText);
 }
 
@@ -201,8 +203,8 @@ void CKivSchedule::CreateButtons()
             b.button.SetTextColor(kDarkText, kDarkText, kDarkText, kDisabledText);
         }
     }
-    m_btnTimer.SetIcon(1658, 1657, QPoint(70, 10), CKivSkinButton::Layout1);
-    m_btnTimer.SetTextOffset(QPoint(-10, 0), CKivSkinButton::Layout1);
+    m_btnTimer.SetIcon(1658, 1657, QPoint(70, 10), CKivSkinButton::Layout0);
+    m_btnTimer.SetTextOffset(QPoint(-10, 0), CKivSkinButton::Layout0);
     m_btnTimer.DrawIconLeftToText(false);
     m_btnBack.hide();
     m_btnNew.setEnabled(false);
@@ -379,7 +381,7 @@ void CKivSchedule::paintEvent(QPaintEvent*)
     const QString title = GetLangString(4110);
     const bool narrow = QFontMetrics(m_state.m_font20Bold).horizontalAdvance(title) > 220;
     m_pTitlePainter->SetLabelFont(narrow ? &m_state.m_font16Bold : &m_state.m_font20Bold);
-    m_pTitlePainter->SetTextColor(RGB(255, 255, 255), kDisabledText);
+    m_pTitlePainter->SetTextColor(kDarkText, kDisabledText);
     m_pTitlePainter->DrawTextW(&dc, title, 98, 13, 0, 0, false, false, 0);
     m_pTitlePainter->SetLabelFont(&m_state.m_font11);
     m_pTitlePainter->SetTextColor(RGB(162, 178, 194), kDisabledText);

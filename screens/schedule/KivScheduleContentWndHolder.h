@@ -10,7 +10,14 @@ class CKivScheduleContentWndHolder : public QScrollArea, public CKivMessageTarge
 public:
     static constexpr int kFirstSlotKey = 6501;
 
-    explicit CKivScheduleContentWndHolder(QObject* block) : m_pBlock(block) {}
+    explicit CKivScheduleContentWndHolder(QObject* block) : m_pBlock(block)
+    {
+        setFrameShape(QFrame::NoFrame);
+        viewport()->setAutoFillBackground(true);
+        QPalette palette = viewport()->palette();
+        palette.setColor(QPalette::Window, QColor(247, 247, 247));
+        viewport()->setPalette(palette);
+    }
 
     int GetSlotCount() const { return 0; }
     // The slot with key 6501 + i, else null.

@@ -78,13 +78,12 @@ bool CKivSchedulerContentObject::Create(QWidget* row, const RECT& rect, UINT id)
 
     m_pPlaylist = new CKivScheduleContentWndHolder(this);
     m_pPlaylist->setObjectName(QStringLiteral("Schedule Content Wnd Holder"));
-    KivSetControlId(m_pPlaylist, IDC_PLAYLIST);
+    KivCreateChild(m_pPlaylist, this, {7, 88, 285, 312}, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, IDC_PLAYLIST);
+    // The container takes the panel's place in the block and owns it.
     m_pScroller = new CKivCustomScrollBarContainer();
-    m_pScroller->setParent(this);
     m_pScroller->AttachWindow(m_pPlaylist);
     m_pScroller->SetBarColor(RGB(247, 247, 247));
     m_pScroller->setGeometry(7, 88, 278, 224);
-    m_pScroller->show();
 
     m_pLabelPainter->SetTextColor(RGB(255, 255, 255), RGB(172, 168, 153));
     m_colon.LoadResImage(8046);
