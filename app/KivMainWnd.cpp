@@ -188,7 +188,7 @@ void CKivMainWnd::CreateStepWindows()
     const QRect area(0, kBandHeight, kWidth, kHeight - kBandHeight);
     m_pTemplateWnd = std::make_unique<CKivTemplate>(this, *this, m_state, m_scanner);
     m_state.m_pTemplateWnd = m_pTemplateWnd.get();
-    m_pScheduleWnd = std::make_unique<CKivSchedule>(this, *this);
+    m_pScheduleWnd = std::make_unique<CKivSchedule>(this, *this, m_state);
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
     m_pExportWnd = std::make_unique<CKivExport>(this, *this);
     m_state.m_pExportWnd = m_pExportWnd.get();

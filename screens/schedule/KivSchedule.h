@@ -1,48 +1,233 @@
 #pragma once
-// The window of the "Schedule Content" step. Made once, hidden, by the
-// main frame. UI thread only.
-#include <QWidget>
-#include "guilib/KivSkinButton.h"
+// The window of the "Schedule Content" step: the daily-schedule tabs, the
+// 24-hour time bar of the current daily schedule, one pane of time blocks
+// per daily schedule, the weekday boxes, the media browser's expander, the
+// row's two scroll arrows and the toolbar and footer buttons. Made once,
+// hidden, by the main frame. It keeps the weekday choice of every daily
+// schedule and passes every change of a block's time through the time-block
+// rules. UI thread only; m_bLoading and m_bBatchAdd are written by workers.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
 #include <QStringList>
+#include <QWidget>
+#include "KivScheduleServices.h"
+#include "KivTimeBlockRules.h"
+#include "controls/KivCircularProgress.h"
+#include "controls/KivSaveButtonControl.h"
 #include "core/KivScheduleStep.h"
+#include "documents/schedule/OnOffTimerInfo.h"
+#include "guilib/KivCheckBox.h"
+#include "guilib/KivSkinButton.h"
+#include "guilib/KivSkinImage.h"
+#include "guilib/KivTabWnd.h"
 #include "platform/KivMessageTarget.h"
 
+class CKivAppState;
+class CKivContentObjSliderBar;
+class CKivLabelPainter;
 class CKivMainFrame;
+class CKivScheduleContentObjHolder;
+class CKivSchedulerContentObject;
+class CKivSkinPainter;
+class CKivTransArrow;
+class CKivWndPainter;
 
-class CKivSchedule : public QWidget, public CKivMessageTarget, public CKivScheduleStep {
+// The expander under the panes: a toggle button that opens the media
+// browser panel (5001) it hosts. UI thread only.
+class CKivExpanderWnd : public QWidget, public CKivMessageTarget {
 public:
-    enum { IDC_HOME = 7006, IDC_BACK = 7019 };
+    enum { IDC_TOGGLE = 4002, IDC_BROWSER = 5001 };
+
+    CKivExpanderWnd(CKivAppState& state, QObject* schedule);
+    ~CKivExpanderWnd() override;
+
+    void Create(const QString& caption, const RECT& rect, QWidget* parent, UINT id);
+    // The browser panel the expander shows; it takes the panel's place and
+    // id. An empty panel stands in until one is given.
+    void SetBrowserPanel(std::unique_ptr<QWidget> panel);
+    QWidget* GetBrowserPanel() const { return m_pBrowser.get(); }
+    void SetCollapsed(int open);
+    bool IsOpen() const { return m_bOpen; }
+    CKivSkinButton& GetToggleButton() { return m_btnToggle; }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void PlaceToggleButton();
+
+    CKivAppState& m_state;
+    QObject* m_pSchedule;
+    std::unique_ptr<QWidget> m_pBrowser;
+    CKivSkinButton m_btnToggle;
+    int m_bOpen = 0;
+};
+
+class CKivSchedule : public QWidget, public CKivMessageTarget, public CKivScheduleStep, public CKivScheduleServices {
+public:
+    enum {
+        IDC_PANE = 7001,
+        IDC_NEW = 7005,
+        IDC_HOME = 7006,
+        IDC_OPEN = 7007,
+        IDC_IMPORT = 7008,
+        IDC_NEXT = 7009,
+        IDC_SAVE_BUTTON = 7010,
+        IDC_SCROLL_LEFT = 7012,
+        IDC_SCROLL_RIGHT = 7013,
+        IDC_SAVE = 7015,
+        IDC_SAVE_AS = 7016,
+        IDC_OPEN_BUTTON = 7017,
+        IDC_TIMER = 7018,
+        IDC_BACK = 7019,
+        IDC_EXPANDER = 7021,
+        IDC_TABS = 7022,
+        IDC_FIRST_WEEKDAY = 12021,
+    };
     // How the step was entered.
     enum EntryMode { FromHome = 0, FromContentCreation = 1 };
+    static constexpr int kMaxDailySchedules = 7;
+    static constexpr int kMaxContents = 200;
+    static const QRect kTimeBarBand;
 
-    CKivSchedule(QWidget* parent, CKivMainFrame& frame);
+    CKivSchedule(QWidget* parent, CKivMainFrame& frame, CKivAppState& state);
+    ~CKivSchedule() override;
 
     // 0: remembers whether the scroll arrows show and hides them; 1: shows
-    // them again as remembered.
+    // them again as remembered for the selected tab.
     void SaveScrollArrowState(int mode) override;
-    // The Back button shows only when the step was entered from content creation.
-    void SetBackVisible(bool visible) override { m_bBackVisible = visible; }
-    bool IsBackVisible() const { return m_bBackVisible; }
+    void SetBackVisible(bool visible) override;
+    bool IsBackVisible() const { return !m_btnBack.isHidden(); }
 
-    // The content hand-over; the block, strip and media browser come with the schedule step.
+    // The content hand-over; the block's playlist comes with the playlists.
     void AddContentToFirstBlock(const QString& path) override { m_firstBlockContents << path; }
     void SetMediaFolder(const QString& folder) override;
     void ResetMediaFolder(int mode) override { m_nMediaFolderReset = mode; }
     int GetEntryMode() const override { return m_nEntryMode; }
     void SetEntryMode(int mode) override { m_nEntryMode = mode; }
 
+    // CKivScheduleServices
+    QObject* ScheduleWindow() override { return this; }
+    void SetTimeBlocksState(int suspended) override;
+    void RedrawTimeBar() override;
+    int CountTimeBlocks(bool includeNew) override;
+    void ShowTimeBlockLimit() override;
+    int CountContents(int mode) override;
+    void SetTimeBarSelection(int startMinutes, int endMinutes) override;
+    void SetBatchAdd(bool batch) override { m_bBatchAdd = batch; }
+
+    LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
+    LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
+    LRESULT OnBlocksChanged();
+    // Asks to keep unsaved changes; false when cancelled. Nothing to ask yet.
+    bool PromptSaveChanges(bool reset);
+
+    int GetDailyCount() const { return m_nDailyCount; }
+    int GetCurrentTab() const { return m_nCurrentTab; }
+    CKivContentObjSliderBar* GetPane(int d) const;
+    CKivScheduleContentObjHolder* GetRow(int d) const;
+    CKivScheduleContentObjHolder* CurrentRow() const { return GetRow(m_nCurrentTab); }
+    CKivTabWnd& GetTabs() { return m_tabs; }
+    CKivCheckBox& GetWeekdayBox(int k) { return m_weekdayBoxes[static_cast<std::size_t>(k)]; }
+    CKivTransArrow* GetLeftArrow() const { return m_pLeftArrow.get(); }
+    CKivTransArrow* GetRightArrow() const { return m_pRightArrow.get(); }
+    CKivTransArrow* GetBackdrop() const { return m_pBackdrop.get(); }
+    CKivExpanderWnd* GetExpander() const { return m_pExpander.get(); }
+    const std::array<UINT, 144>& GetTimeCellIds() const { return m_timeCellIds; }
+    const RECT& GetTimeSelection(int d) const { return m_rcTimeSel[static_cast<std::size_t>(d)]; }
+    bool IsBrowserOpen() const { return m_bBrowserOpen; }
+    static QString ToolTipText(int id);
+
     int m_nEntryMode = FromHome;
     QStringList m_firstBlockContents;
     QString m_strMediaFolder;
     int m_nMediaFolderReset = -1; // the last ResetMediaFolder mode, -1 none
+    std::array<std::array<int, 7>, 7> m_weekdays{}; // [daily schedule][Sunday .. Saturday]
+    OnOffTimerInfo m_timerInfo;
+    QString m_strFilePath;
+    int m_bSaved = 1;
+    std::atomic<int> m_bLoading{0};
+    std::atomic<int> m_bBatchAdd{0};
+    int m_bSelectionShown = 0;
+    int m_nTimeBarDragMode = 0;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void CreateButtons();
+    void CreateArrows();
+    void CreateWeekdayBoxes();
+    void CreateTabs();
+    void AddPane();
+    void Layout();
+    void PlaceCurrentPane();
+    void OnCommand(int id);
+    void OnHome();
+    void OnBack();
+    void OnNext();
+    void OnTabSelChange();
+    void AddDailySchedule(int s);
+    void OnTabDelete();
+    void UpdateWeekdayBoxes();
+    void OnWeekdayBox(int k);
+    void OnBrowserExpanded(bool open);
+    void OnArrowClicked(QObject* arrow);
+    void ShowArrow(CKivTransArrow* arrow, bool show);
+    LRESULT OnAddContentsQuery(int n);
+    LRESULT OnAppendTimeBlock();
+    void ClearTimeBarSelection();
+    int ShowMessage(const QString& text, int type);
+    void DrawTimeBar(QPainter& dc);
+    void DrawBrowserHint(QPainter& dc);
+    QString DailyScheduleTitle(int d) const;
+    std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
+    void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
+
     CKivMainFrame& m_frame;
+    CKivAppState& m_state;
+    std::unique_ptr<CKivExpanderWnd> m_pExpander;
+    std::unique_ptr<CKivLabelPainter> m_pTitlePainter;
+    std::array<CKivSkinImage, 144> m_timeCells;
+    std::array<UINT, 144> m_timeCellIds{};
+    CKivSkinImage m_timeBarHeader;
+    std::unique_ptr<CKivWndPainter> m_pHeaderPainter;
+    std::unique_ptr<CKivWndPainter> m_pFooterPainter;
+    std::unique_ptr<CKivSkinPainter> m_pStepIcon;
     CKivSkinButton m_btnHome;
-    bool m_bBackVisible = false;
+    CKivSkinButton m_btnNew;
+    CKivSkinButton m_btnNext;
+    CKivSkinButton m_btnTimer;
+    CKivSkinButton m_btnBack;
+    std::unique_ptr<CKivTransArrow> m_pBackdrop;
+    CKivSaveButtonControl m_btnSave;
+    CKivOpenButtonControl m_btnOpen;
+    std::array<RECT, 7> m_rcTimeSel{};
+    int m_bRightArrowVisible = 1;
+    std::unique_ptr<CKivTransArrow> m_pRightArrow;
+    std::unique_ptr<CKivTransArrow> m_pLeftArrow;
+    std::vector<std::unique_ptr<CKivContentObjSliderBar>> m_panes;
+    CKivCircularProgress m_spinner;
+    CKivSkinImage m_selStartHandle;
+    CKivSkinImage m_selEndHandle;
+    std::vector<int> m_rightArrowVisible;
+    std::vector<int> m_leftArrowVisible;
+    CKivSkinImage m_tabStripBackground;
+    CKivTabWnd m_tabs;
+    int m_nCurrentTab = 0;
+    int m_nDailyCount = 0;
+    std::array<CKivCheckBox, 7> m_weekdayBoxes;
+    QStringList m_weekdayLabels;
+    QStringList m_dayTokens;
+    bool m_bBrowserOpen = false;
+    int m_nLastDeleted = -1;
+    std::unique_ptr<CKivSkinPainter> m_pHintIcon;
 };

@@ -38,7 +38,10 @@ public:
                               {&CKivAppState::m_font12Bold, 12, 700},
                               {&CKivAppState::m_font14, 14, 400},
                               {&CKivAppState::m_font18Bold, 18, 700},
-                              {&CKivAppState::m_font20Bold, 20, 700}};
+                              {&CKivAppState::m_font20Bold, 20, 700},
+                              {&CKivAppState::m_font11, 11, 400},
+                              {&CKivAppState::m_font14Bold, 14, 700},
+                              {&CKivAppState::m_font16Bold, 16, 700}};
         for (const Font& f : fonts)
             CKivFont::GetKivFont(m_state.*f.member, f.size, QStringLiteral("Malgun Gothic"), f.weight,
                                  CKivFont::ClearTypeNaturalQuality);

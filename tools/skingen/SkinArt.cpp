@@ -1407,3 +1407,198 @@ void CheckMarkDisabled(QPainter& p, const QRect& r, int)
 }
 
 } // namespace SkinArt
+
+// --- Schedule step ----------------------------------------------------------
+
+namespace {
+
+// Colour c (0 to 23) of the time blocks' pool: hues spread round the wheel.
+QColor PoolColour(int c)
+{
+    return QColor::fromHsv((c * 97) % 360, 150, 205);
+}
+
+// The cell colour of state: 0 the empty bar, c + 1 colour c.
+QColor BlockFill(int state)
+{
+    return state == 0 ? QColor(226, 231, 238) : PoolColour(state - 1);
+}
+
+// Seven-segment digits, 5 x 9, for the hour labels.
+void Digit(QPainter& p, QPointF at, int d)
+{
+    static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const QLineF lines[7] = {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 4, 8}, {0, 8, 4, 8},
+                             {0, 4, 0, 8}, {0, 0, 0, 4}, {0, 4, 4, 4}};
+    for (int s = 0; s < 7; ++s)
+        if (kSegments[d] & (1 << s))
+            p.drawLine(lines[s].translated(at));
+}
+
+void Number(QPainter& p, double centreX, double top, int n)
+{
+    const QString text = QString::number(n);
+    double x = centreX - (text.size() * 7 - 2) / 2.0;
+    for (const QChar c : text) {
+        Digit(p, QPointF(x, top), c.digitValue());
+        x += 7;
+    }
+}
+
+} // namespace
+
+namespace SkinArt {
+
+void TimeBar(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = BlockFill(state);
+    FillRounded(p, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, fill, state == 0 ? QColor(196, 204, 214) : fill.darker(120));
+}
+
+void TimeBarHeader(QPainter& p, const QRect& r, int state)
+{
+    p.fillRect(r, kPaper);
+    if (state == 1)
+        p.fillRect(QRect(31 + 40 * 12, r.top() + 2, 480, 20), Alpha(kAccentPale, 160));
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLine);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(RoundPen(kInk, 1.2));
+    for (int h = 0; h <= 24; ++h) {
+        const double x = 31 + 40 * h + 0.5;
+        p.setPen(QPen(kLine, 1));
+        p.drawLine(QPointF(x, r.top() + 17), QPointF(x, r.top() + (h % 6 ? 21 : 23)));
+        if (h % 2)
+            continue;
+        p.setPen(RoundPen(kInk, 1.2));
+        Number(p, x, r.top() + 5, state == 1 && h % 12 == 0 ? 12 : (state == 1 ? h % 12 : h));
+    }
+}
+
+void BlockHeader(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = state == 0 ? QColor(232, 236, 242) : Mix(PoolColour(state - 1), Qt::white, 0.55);
+    FillRounded(p, QRectF(r), 6, fill);
+}
+
+void BlockCard(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(1.5, 1.5, -2.5, -3.5);
+    FillRounded(p, box.translated(1, 2), 7, Alpha(Qt::black, 30));
+    FillRounded(p, box, 7, QColor(Qt::white), QColor(200, 207, 216));
+}
+
+void BlockBack(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, QColor(Qt::white));
+}
+
+void RowBack(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, kMist, QColor(244, 247, 250)));
+}
+
+void TimeColon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    const double x = r.center().x() + 0.5;
+    p.drawEllipse(QPointF(x, r.top() + r.height() * 0.36), 1.4, 1.4);
+    p.drawEllipse(QPointF(x, r.top() + r.height() * 0.64), 1.4, 1.4);
+}
+
+void TimeRangeDash(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(RoundPen(kInk, 1.8));
+    const double y = r.center().y() + 0.5;
+    p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
+}
+
+void SelectionHandle(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    FillRounded(p, QRectF(r).adjusted(1.5, 0.5, -1.5, -0.5), 2.5, QColor(Qt::white), kAccent);
+    p.setPen(QPen(kAccentLight, 1));
+    p.drawLine(QPointF(r.center().x() + 0.5, r.top() + 5), QPointF(r.center().x() + 0.5, r.bottom() - 4));
+}
+
+void ScheduleStepIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
+    FillRounded(p, tile, 10, Vertical(tile, kAccentLight, kAccent));
+    const QRectF sheet = tile.adjusted(14, 16, -14, -12);
+    FillRounded(p, sheet, 3, QColor(Qt::white));
+    p.fillRect(QRectF(sheet.left(), sheet.top(), sheet.width(), 7), kWarm);
+    for (int i = 0; i < 3; ++i)
+        FillRounded(p, QRectF(sheet.left() + 6 + i * 14, sheet.top() + 14, 9, 9), 2, PoolColour(i * 3));
+}
+
+void ClockIcon(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = state ? QColor(44, 212, 254) : QColor(Qt::white);
+    const QPointF c = QRectF(r).center();
+    p.setPen(QPen(ink, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r.width() / 2.0 - 2, r.height() / 2.0 - 2);
+    p.setPen(RoundPen(ink, 1.6));
+    p.drawLine(c, c + QPointF(0, -5));
+    p.drawLine(c, c + QPointF(4, 0));
+}
+
+void ExpanderTab(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, 8);
+    FillRounded(p, box, 8, Vertical(box, QColor(Qt::white), kMist), QColor(190, 199, 210));
+}
+
+void ExpanderIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-5, 2.5));
+    chevron.lineTo(c + QPointF(0, -2.5));
+    chevron.lineTo(c + QPointF(5, 2.5));
+    p.strokePath(chevron, RoundPen(kAccent, 2));
+}
+
+void BrowserBackdrop(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, Alpha(Qt::black, 0), Alpha(Qt::black, 36)));
+}
+
+void CopyButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(160, 170, 182), kAccentLight, kAccent};
+    FillRounded(p, QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, backs[std::clamp(state, 0, 2)]);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r.left() + 3.5, r.top() + 5.5, 5, 6));
+    p.drawRect(QRectF(r.left() + 6.5, r.top() + 2.5, 5, 6));
+}
+
+void SwapButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(Qt::white), kAccentPale, kAccent};
+    const QPointF c = QRectF(r).center();
+    p.setPen(QPen(state ? kAccent : QColor(164, 176, 190), 1));
+    p.setBrush(backs[std::clamp(state, 0, 2)]);
+    p.drawEllipse(c, r.width() / 2.0 - 1, r.height() / 2.0 - 1);
+    const QColor ink = state == 2 ? QColor(Qt::white) : kInk;
+    p.setPen(RoundPen(ink, 1.3));
+    p.drawLine(c + QPointF(-4, -2), c + QPointF(4, -2));
+    p.drawLine(c + QPointF(2, -4), c + QPointF(4, -2));
+    p.drawLine(c + QPointF(-4, 2), c + QPointF(4, 2));
+    p.drawLine(c + QPointF(-2, 4), c + QPointF(-4, 2));
+}
+
+} // namespace SkinArt

@@ -146,4 +146,29 @@ void ThumbFrame(QPainter& p, const QRect& r, int state);
 void InputSourceBadge(QPainter& p, const QRect& r, int state);
 void CheckMarkDisabled(QPainter& p, const QRect& r, int state);
 
+// The schedule step: the time bar (0 the empty bar, c + 1 block colour c;
+// cut into ends and a middle) and its header with the hour labels (0 24-hour,
+// 1 12-hour), a block's header frame (0 neutral, c + 1 colour c; cut into caps
+// and a middle), the block card (cut into corners, edges and bars) and its
+// back, the row's background, the colon and dash between the time inputs,
+// the selection handles, the step icon, the timer button's clock (0 normal,
+// 1 alternative), the expander's tab and icon, the browser backdrop, the
+// copy button and the swap button (0 normal, 1 over, 2 pressed).
+void TimeBar(QPainter& p, const QRect& r, int state);
+void TimeBarHeader(QPainter& p, const QRect& r, int state);
+void BlockHeader(QPainter& p, const QRect& r, int state);
+void BlockCard(QPainter& p, const QRect& r, int state);
+void BlockBack(QPainter& p, const QRect& r, int state);
+void RowBack(QPainter& p, const QRect& r, int state);
+void TimeColon(QPainter& p, const QRect& r, int state);
+void TimeRangeDash(QPainter& p, const QRect& r, int state);
+void SelectionHandle(QPainter& p, const QRect& r, int state);
+void ScheduleStepIcon(QPainter& p, const QRect& r, int state);
+void ClockIcon(QPainter& p, const QRect& r, int state);
+void ExpanderTab(QPainter& p, const QRect& r, int state);
+void ExpanderIcon(QPainter& p, const QRect& r, int state);
+void BrowserBackdrop(QPainter& p, const QRect& r, int state);
+void CopyButton(QPainter& p, const QRect& r, int state);
+void SwapButton(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt

@@ -39,10 +39,11 @@ const QSize kScrollSample(10, 40);
 const QSize kListFrame(40, 40);
 const QSize kSpin(23, 28);
 const QSize kRing(40, 40);
+const QSize kBlock(296, 320);
 
 std::vector<SkinRow> MakeTable()
 {
-    return {
+    std::vector<SkinRow> table{
         // Main frame: title bands, home panels and pictures.
         Whole(1619, 1024, 224, HomeBand),
         Whole(158, 1024, 37, StepBand),
@@ -342,7 +343,63 @@ std::vector<SkinRow> MakeTable()
         Whole(337, 106, 38, Tab, 2),
         Whole(7022, 106, 38, Tab, 1),
         Whole(7013, 106, 38, Tab, 3),
+        // Schedule step: combo field right caps, the time bar's cells (empty
+        // ends and middle, then the 24 block colours), its two headers, the
+        // block header frames (neutral, then the 24 colours), the block card
+        // (corners, edges, bars) and back, the row background, colon and
+        // dash, selection handles, step icon, timer clock, expander tabs and
+        // icon, browser backdrop, copy and swap buttons.
+        RightCap(160, 9, 28, 120, ComboField),
+        RightCap(253, 7, 23, 120, ComboField),
+        LeftCap(1101, 6, 15, 40, TimeBar, 0),
+        Middle(1103, 7, 15, 40, TimeBar, 0),
+        RightCap(1102, 6, 15, 40, TimeBar, 0),
+        Whole(8049, 1024, 50, TimeBarHeader, 0),
+        Whole(8035, 1024, 50, TimeBarHeader, 1),
+        LeftCap(1611, 8, 82, 120, BlockHeader, 0),
+        RightCap(1612, 8, 82, 120, BlockHeader, 0),
+        Middle(1613, 4, 82, 120, BlockHeader, 0),
+        Piece(259, 8, 8, kBlock, 0, 0, BlockCard),
+        Piece(265, 4, 8, kBlock, 146, 0, BlockCard),
+        Piece(262, 8, 8, kBlock, 288, 0, BlockCard),
+        Piece(260, 8, 4, kBlock, 0, 160, BlockCard),
+        Piece(263, 8, 4, kBlock, 288, 160, BlockCard),
+        Piece(261, 8, 8, kBlock, 0, 312, BlockCard),
+        Piece(266, 4, 8, kBlock, 146, 312, BlockCard),
+        Piece(264, 8, 8, kBlock, 288, 312, BlockCard),
+        Whole(8098, 4, 320, BlockBack),
+        Whole(8036, 4, 340, RowBack),
+        Whole(8046, 6, 28, TimeColon),
+        Whole(8047, 25, 28, TimeRangeDash),
+        Whole(338, 9, 18, SelectionHandle),
+        Whole(1907, 9, 18, SelectionHandle),
+        Whole(1627, 76, 66, ScheduleStepIcon),
+        Whole(1658, 20, 20, ClockIcon, 0),
+        Whole(1657, 20, 20, ClockIcon, 1),
+        LeftCap(1918, 12, 26, 270, ExpanderTab),
+        RightCap(1919, 12, 26, 270, ExpanderTab),
+        Middle(1920, 4, 26, 270, ExpanderTab),
+        LeftCap(1924, 12, 26, 384, ExpanderTab),
+        RightCap(1925, 12, 26, 384, ExpanderTab),
+        Middle(1926, 4, 26, 384, ExpanderTab),
+        Whole(1895, 20, 26, ExpanderIcon),
+        Whole(1899, 1024, 82, BrowserBackdrop),
+        Whole(6516, 15, 15, CopyButton, 0),
+        Whole(6517, 15, 15, CopyButton, 1),
+        Whole(6518, 15, 15, CopyButton, 2),
+        Whole(6526, 18, 18, SwapButton, 0),
+        Whole(6527, 18, 18, SwapButton, 1),
+        Whole(6528, 18, 18, SwapButton, 2),
     };
+    for (int c = 0; c < 24; ++c) {
+        table.push_back(LeftCap(1111 + 10 * c, 6, 15, 40, TimeBar, c + 1));
+        table.push_back(RightCap(1112 + 10 * c, 6, 15, 40, TimeBar, c + 1));
+        table.push_back(Middle(1113 + 10 * c, 7, 15, 40, TimeBar, c + 1));
+        table.push_back(LeftCap(1621 + 10 * c, 8, 82, 120, BlockHeader, c + 1));
+        table.push_back(RightCap(1622 + 10 * c, 8, 82, 120, BlockHeader, c + 1));
+        table.push_back(Middle(1623 + 10 * c, 4, 82, 120, BlockHeader, c + 1));
+    }
+    return table;
 }
 
 // The whole control; the last one is kept, since neighbouring rows cut from the same drawing.
