@@ -3,6 +3,7 @@
 // and the screens read. The application object owns one and installs it for
 // its lifetime (KivScopedInstall<CKivAppState>); tests make and install
 // their own. No window is needed to make it.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,15 @@ struct MediaFolderItem {
     QImage m_thumbnail;
     QString m_strPath;
     int m_nKind = None;
+};
+
+// A known display, keyed by its address in CKivAppState::m_deviceMap.
+struct DeviceRecord {
+    enum Status { Connected = 0, Unreachable = 3 };
+    QString name;
+    QString ip; // dotted IPv4 text, the map's key
+    QString type; // "0x01", "0x03" or "0x04"
+    int status = Connected;
 };
 
 class CKivAppState {
@@ -72,6 +82,11 @@ public:
     QWidget* m_pTemplateWnd = nullptr;
     QWidget* m_pScheduleWnd = nullptr;
     QWidget* m_pExportWnd = nullptr;
+
+    // Known displays by address (plain text order); every access holds
+    // m_deviceMapLock, never across a window call, a box or the network.
+    std::map<QString, DeviceRecord> m_deviceMap;
+    std::mutex m_deviceMapLock;
 };
 
 using CKivAppStateInstall = KivScopedInstall<CKivAppState>;

@@ -23,6 +23,7 @@
 #include "publish/KivAgentClient.h"
 #include "KivTestDisplay.h"
 #include "KivTestEnv.h"
+#include "KivWaitFor.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     return bytes;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 class ExportWindow : public QWidget, public CKivMessageTarget {
 public:

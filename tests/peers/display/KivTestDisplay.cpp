@@ -84,11 +84,11 @@ CKivTestDisplay::~CKivTestDisplay()
     Stop();
 }
 
-bool CKivTestDisplay::Start(int dataPort, int controlPort)
+bool CKivTestDisplay::Start(int dataPort, int controlPort, const char* address)
 {
     int error = 0;
-    m_dataListener = CKivSocket::Listen("127.0.0.1", dataPort, 16, &error);
-    m_controlListener = CKivSocket::Listen("127.0.0.1", controlPort, 16, &error);
+    m_dataListener = CKivSocket::Listen(address, dataPort, 16, &error);
+    m_controlListener = CKivSocket::Listen(address, controlPort, 16, &error);
     if (!m_dataListener.IsOpen() || !m_controlListener.IsOpen()) {
         m_dataListener.Close();
         m_controlListener.Close();
@@ -414,13 +414,27 @@ bool CKivTestDisplay::Reply(Connection* connection, int command, char kind, cons
     return connection->socket.SendAll(frame.constData(), frame.size(), -1, &error);
 }
 
-bool CKivTestDisplay::Announce(const QByteArray& name, const QByteArray& type, const QByteArray& value, int port)
+bool CKivTestDisplay::Announce(const QByteArray& name, const QByteArray& type, const QByteArray& value, int port,
+                               const char* from)
+{
+    QByteArray datagram(12, '\0');
+    datagram[0] = char(0xAD);
+    datagram[2] = char(0x10);
+    datagram[3] = char(0x01);
+    datagram += name + ">>>>" + type + ">>>>" + value;
+    return SendToGroup(datagram, port, from);
+}
+
+bool CKivTestDisplay::SendToGroup(const QByteArray& datagram, int port, const char* from)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     in_addr loopback{};
     inet_pton(AF_INET, "127.0.0.1", &loopback);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
     const unsigned char loop = 1;
     const unsigned char ttl = 1;
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
@@ -430,12 +444,10 @@ bool CKivTestDisplay::Announce(const QByteArray& name, const QByteArray& type, c
     group.sin_family = AF_INET;
     group.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, "235.5.5.5", &group.sin_addr);
-
-    QByteArray datagram(12, '\0');
-    datagram[0] = char(0xAD);
-    datagram[2] = char(0x10);
-    datagram[3] = char(0x01);
-    datagram += name + ">>>>" + type + ">>>>" + value;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return false;
+    }
     const ssize_t sent = ::sendto(fd, datagram.constData(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&group),
                                   sizeof group);
     ::close(fd);

@@ -1,5 +1,5 @@
 #pragma once
-// A display for tests: the display side of the agent protocol on 127.0.0.1.
+// A display for tests: the display side of the agent protocol on a loopback address.
 // It answers the control port (status, keep-alive, cancel) and the data port
 // (connect, upload count, file details and bytes with their acknowledgement,
 // disconnect, firmware info and upgrade), stores the files it receives below
@@ -73,8 +73,8 @@ public:
     CKivTestDisplay(const CKivTestDisplay&) = delete;
     CKivTestDisplay& operator=(const CKivTestDisplay&) = delete;
 
-    // Port 0 picks a free port.
-    bool Start(int dataPort = 0, int controlPort = 0);
+    // Listens on address (a loopback address in tests); port 0 picks a free port.
+    bool Start(int dataPort = 0, int controlPort = 0, const char* address = "127.0.0.1");
     void Stop();
     int DataPort() const { return m_dataPort; }
     int ControlPort() const { return m_controlPort; }
@@ -89,8 +89,12 @@ public:
     // Keep-alives received on each control connection, in connection order.
     std::vector<int> KeepAliveCounts() const;
 
-    // One announcement datagram to 235.5.5.5:port on the loopback interface.
-    static bool Announce(const QByteArray& name, const QByteArray& type, const QByteArray& value, int port = 58581);
+    // One announcement datagram to 235.5.5.5:port on the loopback interface,
+    // sent from the address given.
+    static bool Announce(const QByteArray& name, const QByteArray& type, const QByteArray& value, int port = 58581,
+                         const char* from = "127.0.0.1");
+    // A datagram as it is, to the group from the address given.
+    static bool SendToGroup(const QByteArray& datagram, int port, const char* from = "127.0.0.1");
 
 private:
     struct Connection {
