@@ -68,6 +68,9 @@ constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
 constexpr UINT WM_KIV_GRAPH_EVENT = 0xB335;
 constexpr UINT WM_KIV_CLIP_FINISHED = 0xB336;
 
+// Software update.
+constexpr UINT WM_KIV_UPDATE_PROGRESS_CHANGED = 0x5E5A; // the update dialog's state changed
+
 constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));
