@@ -106,6 +106,9 @@ constexpr UINT WM_KIV_TIMER_RESULT = 0x36D4;
 constexpr UINT WM_KIV_MEDIA_ITEM_INSERTED = 0x36D5;
 constexpr UINT WM_KIV_MEDIA_FOLDER_RESET = 0x36D6;
 
+// Software update.
+constexpr UINT WM_KIV_UPDATE_PROGRESS_CHANGED = 0x5E5A; // the update dialog's state changed
+
 constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));

@@ -7,11 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <QFile>
+#include <QFileInfo>
+#include "core/KivFolders.h"
+#include "core/KivLanguage.h"
 #include "core/KivLog.h"
 #include "core/KivTextUtil.h"
 #include "platform/KivDelay.h"
+#include "platform/KivDownload.h"
 #include "platform/KivMessageTarget.h"
+#include "platform/KivProfile.h"
 #include "platform/KivReadFile.h"
+#include "platform/KivShellFolders.h"
 
 namespace {
 
@@ -282,7 +289,7 @@ CKivAgentClient::~CKivAgentClient()
 {
     CloseData();
     CloseControl();
-    ReleaseServiceTexts();
+    FreeUpdateCheckResult();
 }
 
 void CKivAgentClient::SetPorts(int dataPort, int controlPort)
@@ -301,13 +308,30 @@ void CKivAgentClient::SetServiceFreeHook(KivServiceFreeHook hook)
     m_serviceFree = hook;
 }
 
-void CKivAgentClient::ReleaseServiceTexts()
+void CKivAgentClient::SetUpdateService(const KivUpdateService& service)
 {
-    for (char** text : {&m_newVersion, &m_downloadUrl, &m_fileSize}) {
-        if (*text && m_serviceFree)
-            m_serviceFree(*text, "KivAgentClient", __LINE__);
-        *text = nullptr;
-    }
+    m_service = service;
+    SetServiceFreeHook(service.free);
+}
+
+void CKivAgentClient::SetTrustedCaFile(const QString& path)
+{
+    m_caFile = path;
+    if (m_service.setCaFile)
+        m_service.setCaFile(path.isEmpty() ? nullptr : QFile::encodeName(path).constData());
+}
+
+void CKivAgentClient::FreeUpdateCheckResult()
+{
+    for (char** text : {&m_newVersion, &m_downloadUrl, &m_fileSize})
+        FreeServiceString(text);
+}
+
+void CKivAgentClient::FreeServiceString(char** text)
+{
+    if (*text && m_serviceFree)
+        m_serviceFree(*text, "KivSoftwareUpdate", 198);
+    *text = nullptr;
 }
 
 void CKivAgentClient::ResetTransferState()
@@ -867,4 +891,222 @@ int CKivAgentClient::ReadFirmwareUpgradeResponse()
 {
     AgentReply reply;
     return ReceiveFirmwareReply(&reply);
+}
+
+bool CKivAgentClient::IsUpdateCancelled(bool versionCheck) const
+{
+    return (versionCheck ? m_publishProgress.m_cancelled : m_updateProgress.m_cancelled) != 0;
+}
+
+int CKivAgentClient::UpdateFirmware(int* serviceFailed, const char* ip, bool versionCheck)
+{
+    *serviceFailed = 0;
+    m_mode = 0;
+    CopyUtf8(QByteArray(ip ? ip : ""), sizeof m_ip, m_ip);
+    AgentLog("UpdateFirmware called with versionchk: %d. Send connection request.", versionCheck ? 1 : 0);
+    if (IsUpdateCancelled(versionCheck))
+        return 0;
+    if (Connect() <= 0) {
+        AgentLog("Connection request failed. Returning.");
+        return 0;
+    }
+    // Every later failure and cancel disconnects first.
+    const auto fail = [this] {
+        Disconnect();
+        return 0;
+    };
+    if (IsUpdateCancelled(versionCheck))
+        return fail();
+    AgentLog("Read Connection response.");
+    if (ReadConnectionResponse(false, nullptr, 0, nullptr, 0) <= 0) {
+        Disconnect();
+        AgentLog("Connection response read failed. Returning.");
+        return 0;
+    }
+    if (IsUpdateCancelled(versionCheck))
+        return fail();
+    if (versionCheck)
+        return CheckVersion(serviceFailed);
+    AgentLog("Starting software update.");
+    if (m_fileSize)
+        m_bytesSent = LeadingNumber64(m_fileSize);
+    const int result = SendFirmwareFile(m_downloadedFile);
+    Disconnect();
+    AgentLog("Disconnection returns...");
+    return result;
+}
+
+int CKivAgentClient::CheckVersion(int* serviceFailed)
+{
+    AgentLog("Getting Agent firmware info.");
+    if (SendFirmwareInfoRequest() <= 0 || ReadFirmwareInfoResponse() <= 0) {
+        Disconnect();
+        AgentLog("Agent firmware info read failed. Returning.");
+        return 0;
+    }
+    AgentLog("Reading values from file (TEST)...");
+    ReadOverrideFile();
+    AgentLog("Values read from file. ProductId: %s, Extension: %s, Version: %s", m_productId, m_extension, m_version);
+    if (qstricmp(m_productId, "XXXXXX") == 0) {
+        AgentLog("Problem in retrieving the Model Code. Please check SET version.");
+        m_errorCode = AGENT_ERR_MODEL_CODE;
+        Disconnect();
+        return 0;
+    }
+    if (IsUpdateCancelled(true)) {
+        Disconnect();
+        return 0;
+    }
+    AgentLog("Checking latest software available for download.");
+    FreeUpdateCheckResult();
+    char* errorText = nullptr;
+    m_updateAvailable = false;
+    const bool ok = m_service.checkUpdate
+        && CheckLatestSoftware(m_service, m_serverAddress, m_productId, m_extension, m_version, &m_newVersion,
+                               &m_downloadUrl, &m_fileSize, &errorText, &m_updateAvailable);
+    if (IsUpdateCancelled(true)) {
+        FreeServiceString(&errorText);
+        Disconnect();
+        return 0;
+    }
+    if (!ok) {
+        *serviceFailed = 1;
+        Disconnect();
+        AgentLog("Failed to check the latest version of software. Error: %s", errorText ? errorText : "");
+        FreeServiceString(&errorText);
+        return 0;
+    }
+    if (!m_updateAvailable)
+        AgentLog("No latest version available for download.");
+    else
+        AgentLog("Latest version check complete. NewVersion: %s, Size: %s, DownloadURL: %s", m_newVersion,
+                 m_fileSize ? m_fileSize : "", m_downloadUrl);
+    Disconnect();
+    return 1;
+}
+
+void CKivAgentClient::ReadOverrideFile()
+{
+    const QString path = KivShellFolders::InstallFolder() + QStringLiteral("/DRAV_UPSW_08.ini");
+    const struct {
+        const char* key;
+        char* field; // 50 bytes
+    } values[] = {{"ProductId", m_productId}, {"Extension", m_extension}, {"Version", m_version}};
+    for (const auto& value : values)
+        CopyUtf8(KivGetProfileString(path, "General", value.key, QByteArray(value.field)), 50, value.field);
+}
+
+std::int64_t CKivAgentClient::ServiceFileSize() const
+{
+    if (!m_fileSize)
+        return -1;
+    bool ok = false;
+    const std::int64_t size = QByteArray(m_fileSize).trimmed().toLongLong(&ok);
+    return ok && size > 0 ? size : -1;
+}
+
+bool CKivAgentClient::GetDownloadPath(const QString& url, QString& path)
+{
+    path.clear();
+    const QByteArray extension(m_extension);
+    const QByteArray version(m_newVersion ? m_newVersion : "");
+    const QByteArray fileName = UrlFileName(url.toUtf8());
+    if (!IsSafePathPart(extension) || !IsSafePathPart(version) || !IsSafePathPart(fileName)) {
+        AgentLog("The package's extension, version or file name cannot name a file.");
+        return false;
+    }
+    path = GetDocumentsTempFolder() + QLatin1Char('/') + QString::fromLatin1(extension + version + fileName);
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() && info.size() == ServiceFileSize();
+}
+
+int CKivAgentClient::DownloadSoftware()
+{
+    const QString url = QString::fromUtf8(m_downloadUrl ? m_downloadUrl : "");
+    m_downloadedFile.clear();
+    if (m_updateProgress.m_cancelled)
+        return 0;
+    if (ServiceFileSize() < 0) {
+        AgentLog("Download file size is not correct.");
+        return 0;
+    }
+    QString path;
+    const bool present = GetDownloadPath(url, path);
+    if (path.isEmpty())
+        return 0;
+    m_downloadedFile = path;
+    m_updateProgress.SetDetailText(GetLangString(4312) + path);
+    if (present) {
+        AgentLog("Software file already present. File Path: %s", path.toUtf8().constData());
+        m_updateProgress.m_currentBytes = ServiceFileSize();
+        m_updateProgress.SetDownloadProgress();
+        return 1;
+    }
+    AgentLog("Starting software file download.");
+    if (m_updateProgress.m_cancelled || !DownloadSoftwareFile(url, path)) {
+        AgentLog("Software download failed.");
+        m_downloadedFile.clear();
+        return 0;
+    }
+    AgentLog("Software download completed. File Path: %s", path.toUtf8().constData());
+    return 1;
+}
+
+bool CKivAgentClient::DownloadSoftwareFile(const QString& url, const QString& target)
+{
+    KivDownloadOptions options;
+    options.caFile = m_caFile;
+    options.expectedSize = ServiceFileSize();
+    options.connectTimeoutMs = m_timeoutMs;
+    options.stallTimeoutMs = m_timeoutMs;
+    const QString temp = target.left(target.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("temp.msd");
+    QString error;
+    const KivDownloadResult result = KivDownloadFile(
+        url, target, temp, options, [this](std::int64_t bytes) { return OnDownloadProgress(bytes); }, &error);
+    if (result == KivDownloadResult::WrongSize)
+        AgentLog("Download file size is not correct.");
+    if (result != KivDownloadResult::Done && result != KivDownloadResult::Cancelled)
+        AgentLog("Download error: %s", error.toUtf8().constData());
+    return result == KivDownloadResult::Done;
+}
+
+bool CKivAgentClient::OnDownloadProgress(std::int64_t bytes)
+{
+    m_updateProgress.m_currentBytes = bytes;
+    m_updateProgress.SetDownloadProgress();
+    return !m_updateProgress.m_cancelled;
+}
+
+int CKivAgentClient::SendFirmwareFile(const QString& path)
+{
+    AgentLog("Firmware Update file: %s", path.toUtf8().constData());
+    char name[260];
+    CopyUtf8(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8(), sizeof name, name);
+    RemoveTestTagFromName(name);
+    const std::int64_t size = GetFileSize64(path);
+    AgentLog("Firmware file size: %lld", static_cast<long long>(size));
+    if (size <= 0) {
+        AgentLog("Firmware file size not valid. Returning.");
+        return 0;
+    }
+    AgentLog("Sending firmware update request.");
+    if (m_updateProgress.m_cancelled)
+        return 0;
+    int result = SendFirmwareUpgradeRequest(name, size);
+    if (result <= 0) {
+        AgentLog("Sending firmware update request failed. Returning.");
+        return result;
+    }
+    AgentLog("Receiving firmware update response.");
+    if (m_updateProgress.m_cancelled)
+        return 0;
+    result = ReadFirmwareUpgradeResponse();
+    if (result <= 0) {
+        AgentLog("Receiving failed. Returning.");
+        return result;
+    }
+    AgentLog("Sending file..");
+    result = SendFileData(path.toUtf8().constData(), path, false, size);
+    AgentLog(result == 1 ? "Sending success." : "Sending failure. Returning.");
+    return result;
 }

@@ -17,6 +17,7 @@
 #include "platform/KivMessageTarget.h"
 #include "platform/KivSocket.h"
 #include "KivProgressBar.h"
+#include "KivSoftwareUpdate.h"
 #include "KivSoftwareUpdateProgressBar.h"
 
 constexpr int AGENT_DATA_PORT = 48484;
@@ -113,6 +114,11 @@ public:
     void SetReceiveTimeout(int milliseconds);
     // How the service texts below are released when the client ends.
     void SetServiceFreeHook(KivServiceFreeHook hook);
+    // The update-service library; its free hook also releases the texts below.
+    void SetUpdateService(const KivUpdateService& service);
+    // The certificates that the service check and the package download trust
+    // instead of the system's store; empty: the store.
+    void SetTrustedCaFile(const QString& path);
     // The window told when a cancelled transfer has ended (WM_KIV_ENABLE_BUTTONS
     // 1, 1). Set before the client's worker starts; a closed window is not told.
     void SetExportWindow(const CKivTargetHandle& window) { m_exportWindow = window; }
@@ -156,6 +162,28 @@ public:
     int SplitFirmwareVersion(const char* firmwareVersion);
     int SendFirmwareUpgradeRequest(const char* name, std::int64_t size);
     int ReadFirmwareUpgradeResponse();
+
+    // Software update. One connection for a version check (firmware info,
+    // DRAV_UPSW_08.ini beside the program, the update service) or for sending
+    // the downloaded package: 1, or 0 on a failure or cancel; *serviceFailed
+    // is 1 only when the update service call itself failed.
+    int UpdateFirmware(int* serviceFailed, const char* ip, bool versionCheck);
+    void FreeUpdateCheckResult();
+    void FreeServiceString(char** text);
+    // The package into the Documents Temp folder, unless it is there already: 1 or 0.
+    int DownloadSoftware();
+    // The package's path in the Temp folder; true when it is there already
+    // (a regular file of the service's size). An empty path when the
+    // extension, version or URL's file name cannot name a file.
+    bool GetDownloadPath(const QString& url, QString& path);
+    // url into target through "temp.msd" beside it; false on a failure, a
+    // cancel or a size other than the service's.
+    bool DownloadSoftwareFile(const QString& url, const QString& target);
+    // The download's progress; false when the update was cancelled.
+    bool OnDownloadProgress(std::int64_t bytes);
+    QString GetDownloadedFile() const { return m_downloadedFile; }
+    // 1 sent, 0 or less failed.
+    int SendFirmwareFile(const QString& path);
 
     // Firmware information of the current display.
     char m_firmwareInfo[260] = {};
@@ -202,7 +230,12 @@ private:
     void StopKeepAlive();
     void CloseData();
     void CloseControl();
-    void ReleaseServiceTexts();
+    // The cancel flag of the dialog in charge of an update call.
+    bool IsUpdateCancelled(bool versionCheck) const;
+    int CheckVersion(int* serviceFailed);
+    void ReadOverrideFile();
+    // The service's package size; -1 when it gave none or no number.
+    std::int64_t ServiceFileSize() const;
 
     AgentSocket m_dataSocket;
     AgentSocket m_controlSocket;
@@ -210,6 +243,9 @@ private:
     int m_controlPort = AGENT_CONTROL_PORT;
     std::atomic<int> m_timeoutMs{AGENT_RECEIVE_TIMEOUT_MS}; // read by the keep-alive worker too
     KivServiceFreeHook m_serviceFree = nullptr;
+    KivUpdateService m_service;
+    CKivUpdateServerAddress m_serverAddress;
+    QString m_caFile;
     CKivTargetHandle m_exportWindow;
 
     // Every exchange on the control connection holds this lock, so a reply

@@ -101,6 +101,14 @@ public:
         return true;
     }
 
+    // Waits until the client hangs up (or sends more) or the service stops.
+    void WaitForHangUp()
+    {
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+        }
+    }
+
 private:
     bool WaitFor(int sslError)
     {
@@ -194,6 +202,8 @@ const char* ReasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -215,12 +225,12 @@ KivTestUpdateService::~KivTestUpdateService()
     Stop();
 }
 
-bool KivTestUpdateService::Start()
+bool KivTestUpdateService::Start(int port)
 {
-    return Listen();
+    return Listen(port);
 }
 
-bool KivTestUpdateService::StartTls(const std::string& certificatePath, const std::string& keyPath)
+bool KivTestUpdateService::StartTls(const std::string& certificatePath, const std::string& keyPath, int port)
 {
     m_tls = std::make_unique<SslContext>();
     m_tls->ctx = SSL_CTX_new(TLS_server_method());
@@ -229,10 +239,10 @@ bool KivTestUpdateService::StartTls(const std::string& certificatePath, const st
         m_tls.reset();
         return false;
     }
-    return Listen();
+    return Listen(port);
 }
 
-bool KivTestUpdateService::Listen()
+bool KivTestUpdateService::Listen(int port)
 {
     if (m_thread.joinable() || pipe2(m_wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
@@ -240,10 +250,13 @@ bool KivTestUpdateService::Listen()
     // must give an error there, not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    if (m_listenFd >= 0)
+        setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof(address);
     if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(m_listenFd, 8) != 0 || getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -273,7 +286,18 @@ void KivTestUpdateService::Stop()
 
 std::string KivTestUpdateService::Url() const
 {
-    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/lms/ag/SVCGW";
+    return AddressOf("/lms/ag/SVCGW");
+}
+
+std::string KivTestUpdateService::AddressOf(const std::string& path) const
+{
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void KivTestUpdateService::AddPackage(const std::string& path, KivTestPackage package)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_packages[path] = std::move(package);
 }
 
 void KivTestUpdateService::SetReply(int status, const std::string& body)
@@ -346,13 +370,26 @@ void KivTestUpdateService::Serve(Connection& connection)
     if (!connection.Handshake() || !ReadRequest(connection, request))
         return;
     Handler handler;
+    const KivTestPackage* package = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
         handler = m_handler;
+        const auto found = m_packages.find(request.path.substr(0, request.path.find('?')));
+        if (request.method == "GET" && found != m_packages.end())
+            package = &found->second; // entries are replaced, never removed
     }
     if (m_silent) {
         WaitForStop();
+        return;
+    }
+    if (package) {
+        KivTestPackage copy;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            copy = *package;
+        }
+        ServePackage(connection, copy);
         return;
     }
     const KivTestServiceReply reply = handler(request);
@@ -402,6 +439,51 @@ bool KivTestUpdateService::ReadRequest(Connection& connection, KivTestServiceReq
     }
     request.fields = ParseForm(request.body);
     return true;
+}
+
+void KivTestUpdateService::ServePackage(Connection& connection, const KivTestPackage& package)
+{
+    if (!package.redirectTo.empty()) {
+        connection.WriteAll("HTTP/1.1 302 Found\r\nLocation: " + package.redirectTo +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    std::FILE* file = package.filePath.empty() ? nullptr : std::fopen(package.filePath.c_str(), "rb");
+    if (!package.filePath.empty() && !file) {
+        connection.WriteAll("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    std::int64_t size = static_cast<std::int64_t>(package.bytes.size());
+    if (file) {
+        std::fseek(file, 0, SEEK_END);
+        size = std::ftell(file);
+        std::fseek(file, 0, SEEK_SET);
+    }
+    const std::int64_t declared = package.declaredSize >= 0 ? package.declaredSize : size;
+    std::int64_t limit = size;
+    for (std::int64_t stop : {package.cutAfter, package.stallAfter})
+        if (stop >= 0)
+            limit = std::min(limit, stop);
+    bool ok = connection.WriteAll("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                  std::to_string(declared) + "\r\nConnection: close\r\n\r\n");
+    std::string chunk;
+    for (std::int64_t sent = 0; ok && sent < limit;) {
+        const std::int64_t count = std::min<std::int64_t>(limit - sent, 256 * 1024);
+        if (file) {
+            chunk.resize(static_cast<size_t>(count));
+            chunk.resize(std::fread(chunk.data(), 1, chunk.size(), file));
+            if (chunk.empty())
+                break;
+        } else {
+            chunk.assign(package.bytes, static_cast<size_t>(sent), static_cast<size_t>(count));
+        }
+        ok = connection.WriteAll(chunk);
+        sent += static_cast<std::int64_t>(chunk.size());
+    }
+    if (file)
+        std::fclose(file);
+    if (ok && package.stallAfter >= 0)
+        connection.WaitForHangUp();
 }
 
 void KivTestUpdateService::WaitForStop()

@@ -1,8 +1,10 @@
 #pragma once
 // A local update service for tests: listens on 127.0.0.1 with an ephemeral
 // port, over plain HTTP or HTTPS, takes form-encoded POSTs and answers with a
-// key=value reply. One connection at a time, on a thread of its own.
+// key=value reply, and serves packages by GET, whole or broken on request.
+// One connection at a time, on a thread of its own.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +27,16 @@ struct KivTestServiceReply {
     std::string body;
 };
 
+// A package served by GET at its path.
+struct KivTestPackage {
+    std::string bytes{};
+    std::string filePath{}; // streamed from this file instead of bytes when set
+    std::int64_t declaredSize = -1; // the Content-Length sent; -1: the real size
+    std::int64_t cutAfter = -1; // hang up after this many body bytes
+    std::int64_t stallAfter = -1; // after this many body bytes send nothing until the client hangs up
+    std::string redirectTo{}; // answer 302 with this Location instead
+};
+
 class KivTestUpdateService {
 public:
     using Handler = std::function<KivTestServiceReply(const KivTestServiceRequest&)>;
@@ -34,10 +46,10 @@ public:
     KivTestUpdateService(const KivTestUpdateService&) = delete;
     KivTestUpdateService& operator=(const KivTestUpdateService&) = delete;
 
-    // Plain HTTP; false when the port could not be opened.
-    bool Start();
+    // Plain HTTP; false when the port could not be opened. Port 0 picks a free one.
+    bool Start(int port = 0);
     // HTTPS with a PEM certificate and key.
-    bool StartTls(const std::string& certificatePath, const std::string& keyPath);
+    bool StartTls(const std::string& certificatePath, const std::string& keyPath, int port = 0);
     void Stop();
 
     int Port() const { return m_port; }
@@ -47,6 +59,11 @@ public:
     // Every request gets this reply (default: 200 with an empty body).
     void SetReply(int status, const std::string& body);
     void SetHandler(Handler handler);
+    // GET path (no query) serves the package; later calls replace it.
+    void AddPackage(const std::string& path, KivTestPackage package);
+    // "http[s]://127.0.0.1:<port>" + path
+    std::string AddressOf(const std::string& path) const;
+
     // Reads requests but never answers them (until Stop).
     void SetSilent(bool silent) { m_silent = silent; }
 
@@ -59,11 +76,12 @@ public:
 private:
     class Connection;
 
-    bool Listen();
+    bool Listen(int port);
     void Run();
     void Serve(Connection& connection);
     bool ReadRequest(Connection& connection, KivTestServiceRequest& request);
     void WaitForStop();
+    void ServePackage(Connection& connection, const KivTestPackage& package);
 
     int m_listenFd = -1;
     int m_wakeFds[2] = {-1, -1};
@@ -76,4 +94,5 @@ private:
     mutable std::mutex m_mutex;
     Handler m_handler;
     std::vector<KivTestServiceRequest> m_requests;
+    std::map<std::string, KivTestPackage> m_packages;
 };
