@@ -15,6 +15,13 @@ constexpr int kMaxVideoHeight = 1080;
 // The text from the last "." of the path to its end, lower-cased; empty without a ".".
 QString MediaExtension(const QString& path);
 
+// What a media path of a content is used as; a background takes the picture extensions.
+enum class KivMediaRole { Picture, Clip, Background };
+// True when a content may open path as media of this role: an absolute path
+// with one of the role's extensions that stat finds to be a regular file.
+// The open itself checks the file again (KivOpenRegularFile).
+bool IsOpenableMedia(const QString& path, KivMediaRole role);
+
 // 1 accepted; 0 not a picture (extension, or it does not decode); -1 too
 // large by file size or area, with the picture's size written to width and
 // height (only then). The size comes from the header, so a picture over the
