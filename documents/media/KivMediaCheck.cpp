@@ -81,6 +81,8 @@ int CheckVideoFile(const QString& path, int& width, int& height)
     quint32 ms = 0;
     const bool loaded = !GetVideoFileInfo(path, &size, &ms).isNull();
     WriteLog(VideoCheckLogLine(path, loaded, size.width(), size.height()));
+    if (!loaded)
+        return 0;
     if (size.width() > kMaxVideoWidth || size.height() > kMaxVideoHeight) {
         width = size.width();
         height = size.height();

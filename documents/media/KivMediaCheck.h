@@ -28,8 +28,8 @@ bool IsOpenableMedia(const QString& path, KivMediaRole role);
 // limits is not decoded; one within them must decode fully.
 int CheckImageFile(const QString& path, int& width, int& height);
 
-// 1 accepted, also when the probe cannot open the file; 0 not a video
-// extension; -1 the frame is wider than 1920 or higher than 1080, with its
+// 1 accepted; 0 not a video extension, or the file does not probe as a
+// video; -1 the frame is wider than 1920 or higher than 1080, with its
 // size written to width and height (only then). Logs one line per probe.
 int CheckVideoFile(const QString& path, int& width, int& height);
 
