@@ -41,6 +41,12 @@ QSize CKivImageFileReader::HeaderSize()
     return m_reader ? m_reader->size() : QSize();
 }
 
+void CKivImageFileReader::SetScaledSize(const QSize& size)
+{
+    if (m_reader)
+        m_reader->setScaledSize(size);
+}
+
 QImage CKivImageFileReader::Read()
 {
     return m_reader ? m_reader->read() : QImage();

@@ -25,6 +25,8 @@ public:
     qint64 FileSize() const;
     // The picture's size from its header; invalid when the header cannot be read.
     QSize HeaderSize();
+    // Read decodes at this size (formats such as JPEG decode straight to it); invalid: the full size.
+    void SetScaledSize(const QSize& size);
     // The whole picture; null when it does not decode or lies above Qt's allocation limit.
     QImage Read();
 

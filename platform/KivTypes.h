@@ -1,5 +1,7 @@
 #pragma once
 // Win32-style basic types, result codes, rectangles and colours.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <QColor>
 #include <QRect>
@@ -30,15 +32,22 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDNO = 7;
 
-// A Win32 rectangle: right and bottom are exclusive.
+// a - b, held to the int range.
+constexpr int KivClampedDifference(int a, int b)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t(a) - b, INT_MIN, INT_MAX));
+}
+
+// A Win32 rectangle: right and bottom are exclusive. Width and height are
+// computed in 64 bits and held to the int range.
 struct RECT {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
 
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
+    constexpr int Width() const { return KivClampedDifference(right, left); }
+    constexpr int Height() const { return KivClampedDifference(bottom, top); }
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
     constexpr bool operator==(const RECT&) const = default;
 

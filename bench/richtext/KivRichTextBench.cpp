@@ -1,14 +1,19 @@
 // Reads text-zone markup of 1000, 10000 and 100000 pieces into a document
 // (the translation document the renders use) and, as the reference, the same
 // text as HTML into a QTextDocument; prints the time ratio and our time per
-// piece at each size (flat when the read is linear in the markup).
+// piece at each size (flat when the read is linear in the markup). Then
+// renders 256 KB of one-character formatted runs against 256 KB of plain
+// text, both as markup through the renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 #include "bench/common/KivBenchReporter.h"
+#include "documents/richtext/KivRichDrawText.h"
 #include "documents/richtext/KivRichEditTranslation.h"
 
 namespace {
@@ -64,6 +69,40 @@ void SetHtml(benchmark::State& state, int pieces)
     }
 }
 
+constexpr qsizetype kRenderedBytes = 256 * 1024;
+
+// Markup of one-character runs of about bytes: each in its own bold tags,
+// or (mixed) bold and plain in turn.
+QString OneCharacterRuns(qsizetype bytes, bool mixed)
+{
+    QString markup;
+    while (markup.size() < bytes)
+        markup += mixed ? QStringLiteral("<b>a</b>b") : QStringLiteral("<b>x</b>");
+    return markup;
+}
+
+QString PlainText()
+{
+    QString text;
+    while (text.size() < kRenderedBytes)
+        text += QStringLiteral("ab cd efg ");
+    return text;
+}
+
+void Render(benchmark::State& state, const QString& markup)
+{
+    QImage zone(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        KivRichDrawText text(1.0f);
+        text.SetMarkupText(markup);
+        zone.fill(Qt::transparent);
+        QPainter painter(&zone);
+        text.Draw(&painter, QRectF(zone.rect()));
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+
 std::string Name(const char* what, int pieces)
 {
     return std::string(what) + "/" + std::to_string(pieces);
@@ -81,6 +120,18 @@ int main(int argc, char** argv)
                         benchmark::RegisterBenchmark(Name("SetHtml", size).c_str(), SetHtml, size)})
             b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
     }
+    const std::pair<const char*, QString> renders[] = {
+        {"RenderRuns", OneCharacterRuns(kRenderedBytes, false)},
+        {"RenderPlain", PlainText()},
+        {"RenderMixed/64K", OneCharacterRuns(kRenderedBytes / 4, true)},
+        {"RenderMixed/256K", OneCharacterRuns(kRenderedBytes, true)},
+    };
+    for (const auto& [name, markup] : renders)
+        benchmark::RegisterBenchmark(name, Render, markup)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     KivMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -93,5 +144,16 @@ int main(int argc, char** argv)
             std::printf("markup read / QTextDocument::setHtml at %d pieces: %.3f (goal 1 or less)\n", size,
                         ours / reference);
     }
+    const double mixedSmall = reporter.Time("RenderMixed/64K");
+    const double mixedLarge = reporter.Time("RenderMixed/256K");
+    if (mixedSmall > 0 && mixedLarge > 0)
+        std::printf("render of bold and plain one-character runs, time per byte at 256 KB / at 64 KB: %.3f "
+                    "(goal 1.5 or less)\n",
+                    mixedLarge / (4 * mixedSmall));
+    const double runsTime = reporter.Time("RenderRuns");
+    const double plainTime = reporter.Time("RenderPlain");
+    if (runsTime > 0 && plainTime > 0)
+        std::printf("render 256 KB one-character runs / 256 KB plain text time: %.3f (goal 2 or less)\n",
+                    runsTime / plainTime);
     return 0;
 }

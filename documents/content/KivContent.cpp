@@ -16,7 +16,6 @@ CKivContent::~CKivContent()
 HRESULT CKivContent::Load(const QString& path, bool skipBitmaps)
 {
     m_strFilePath = path;
-    m_xml->m_skipBitmaps = skipBitmaps;
     const HRESULT hr = m_xml->LoadFile(path);
     if (FAILED(hr))
         return hr;

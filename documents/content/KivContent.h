@@ -12,12 +12,12 @@
 #include <QString>
 #include "KivContentXml.h"
 #include "KivFileItem.h"
+#include "KivMediaWalk.h"
 #include "KivPage.h"
 #include "KivThumbGen.h"
 
 class CKivContentExportState;
 class CKivContentSender;
-class CKivMediaWalk;
 
 class CKivContent {
 public:
@@ -29,7 +29,9 @@ public:
 
     // Reads the file at path (kept as the content's path also when the read
     // fails), groups the local page into zones and frees the file's tree.
-    // With skipBitmaps pictures are not decoded and clips not probed.
+    // Nothing is decoded, probed or opened but the file: pictures, clips and
+    // backgrounds are read on first use. Without skipBitmaps the zones'
+    // video-allowed flags are set.
     // The reader's result: negative when the file cannot be read or parsed.
     HRESULT Load(const QString& path, bool skipBitmaps);
 
@@ -86,10 +88,12 @@ public:
     // Rebuilds the file items from the zones and pages, writing the
     // pictures scaled to their zones into the working folder. With
     // exportFlag every media file and the text pictures go into
-    // exportFolder, read with state's cancel flag and moving its bar. 1
-    // when the walk ended or was cancelled, 0 when a file could not be
-    // copied.
-    int ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state);
+    // exportFolder, read with state's cancel flag and moving its bar; no
+    // name of a file already in exportFolder is used. 1 when the walk ended
+    // or was cancelled, 0 when a file could not be read or copied or the
+    // scratch folder not made; failure (when given) tells which.
+    int ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state,
+                       KivMediaFailure* failure = nullptr);
     // The same walk for a publish: counts (send false) or sends every file
     // into remoteFolder "/" remoteName; text pictures are written into
     // workingFolder. 1 when the walk ended; 0 when cancelled or a file
@@ -105,10 +109,17 @@ public:
     bool SaveImageVariants(const QImage& bitmap, QString& path, int n, const RECT& zone) const;
 
     // ---- Saving, exporting, publishing ----
-    // The local save; 1 for an empty path, else the writer's result.
+    // The local save; 1 for an empty path, E_FAIL when the media walk
+    // fails, else the writer's result. The picture is written only beside
+    // a written file.
     HRESULT SaveAsTemplate(const QString& path);
-    // Into the folder of path, with its media; 0 on success, 1 when
-    // cancelled or media could not be copied, else the writer's failure.
+    // Into the folder of path, with its media: 0 on success; kExportCancelled;
+    // kExportCopyFailed when a file (or the scratch folder) could not be
+    // written; kExportMediaUnreadable when a picture, clip or background is
+    // no readable media file; else the writer's failure.
+    static constexpr HRESULT kExportCancelled = 1;
+    static constexpr HRESULT kExportCopyFailed = 2;
+    static constexpr HRESULT kExportMediaUnreadable = 3;
     HRESULT Export(const QString& path, CKivContentExportState& state);
     // Counts or sends the content picture, the media and the .lfd (written
     // as workingPath + ".tmp" for the time of the send). 1 on success; 0

@@ -9,11 +9,15 @@
 #include "KivStoredPath.h"
 #include "platform/KivImageFile.h"
 
-int CKivContent::ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state)
+int CKivContent::ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state,
+                                KivMediaFailure* failure)
 {
     CKivMediaWalk walk(*this, exportFlag ? CKivMediaWalk::Mode::Export : CKivMediaWalk::Mode::LocalSave);
     walk.SetExport(exportFolder, state);
-    return walk.Run();
+    const int result = walk.Run();
+    if (failure)
+        *failure = walk.Failure();
+    return result;
 }
 
 int CKivContent::SendFileItems(CKivContentSender& sender, bool send, const QString& remoteName,
@@ -43,10 +47,12 @@ bool CKivContent::SaveImageVariants(const QImage& bitmap, QString& path, int n, 
         QFile::remove(turned);
     if (bitmap.isNull())
         return false;
-    QImage scaled = CreateZoneBitmap(zone.Width(), zone.Height());
+    // A bitmap built at the zone's size is written as it is.
+    QImage scaled = bitmap.size() == QSize(zone.Width(), zone.Height()) ? bitmap
+                                                                         : CreateZoneBitmap(zone.Width(), zone.Height());
     if (scaled.isNull()) {
         scaled = bitmap;
-    } else {
+    } else if (scaled.cacheKey() != bitmap.cacheKey()) {
         QPainter painter(&scaled);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(scaled.rect(), bitmap);

@@ -175,6 +175,7 @@ int CKivContent::RenderThumbnail(bool savePicture)
 void CKivContent::GeneratePNG()
 {
     m_canvas.Create(m_nDisplayWidth, m_nDisplayHeight);
+    ResolveMediaPaths();
     const RECT whole{0, 0, m_nDisplayWidth, m_nDisplayHeight};
     for (CKivPage* page : {&m_globalPage, &m_localPage}) {
         if (!page->GetBackgroundImage().isEmpty())

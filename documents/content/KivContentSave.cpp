@@ -32,28 +32,39 @@ HRESULT CKivContent::SaveAsTemplate(const QString& path)
     if (path.isEmpty())
         return 1;
     GeneratePNG();
-    ReloadFileItem(false, QString(), nullptr);
+    if (ReloadFileItem(false, QString(), nullptr) == 0) {
+        m_canvas.Free();
+        return E_FAIL;
+    }
     m_localPage.RePopulateEleVector();
     const HRESULT hr = WriteContent(path, false);
-    SavePNG(path);
+    if (FAILED(hr))
+        m_canvas.Free();
+    else
+        SavePNG(path);
     return hr;
 }
 
 HRESULT CKivContent::Export(const QString& path, CKivContentExportState& state)
 {
     if (state.IsCancelled())
-        return 1;
+        return kExportCancelled;
     WriteLog("Calling GeneratePNG.");
     GeneratePNG();
     if (state.IsCancelled())
-        return 1;
+        return kExportCancelled;
     WriteLog("Calling ReloadFileItem.");
-    if (ReloadFileItem(true, FolderOf(path), &state) == 0 || state.IsCancelled())
-        return 1;
+    KivMediaFailure failure = KivMediaFailure::None;
+    if (ReloadFileItem(true, FolderOf(path), &state, &failure) == 0 || state.IsCancelled()) {
+        m_canvas.Free();
+        if (state.IsCancelled() || failure == KivMediaFailure::Cancelled)
+            return kExportCancelled;
+        return failure == KivMediaFailure::Unreadable ? kExportMediaUnreadable : kExportCopyFailed;
+    }
     WriteLog("Calling SavePNG.");
     SavePNG(path);
     if (state.IsCancelled())
-        return 1;
+        return kExportCancelled;
     WriteLog("Calling RePopulateEleVector.");
     m_localPage.RePopulateEleVector();
     WriteLog("Calling ExchangeData.");

@@ -9,6 +9,7 @@
 #include "KivImage.h"
 #include "KivText.h"
 #include "KivVideo.h"
+#include "documents/richtext/KivRichFormat.h"
 #include "documents/xml/KivXmlTemplates.h"
 
 namespace {
@@ -199,6 +200,36 @@ void ExchangeRotation(float& field, QString& value, int mode)
         value = QString::asprintf("%f", double(field));
 }
 
+// The range a number read from a file is held to before use.
+struct Range {
+    std::int64_t low;
+    std::int64_t high;
+};
+constexpr Range kDisplaySide{0, 8192};
+constexpr Range kZoneSide{0, 8192};
+constexpr Range kZonePosition{-8192, 8192};
+constexpr Range kPictureCoordinate{0, 65535};
+constexpr Range kSeconds{0, 1000000000};
+constexpr Range kPercent{0, 100};
+constexpr Range kTextSpeed{0, 1000};
+constexpr Range kChoice{0, 255};
+constexpr Range kChannel{0, 65535};
+constexpr Range kFontSize{0, kKivMaxMarkupSize};
+
+void ExchangeIntIn(int& field, QString& value, int mode, Range range)
+{
+    ExchangeInt(field, value, mode);
+    if (mode == CKivContentXml::ModeRead)
+        field = static_cast<int>(std::clamp<std::int64_t>(field, range.low, range.high));
+}
+
+void ExchangeTimeIn(std::int64_t& field, QString& value, int mode)
+{
+    ExchangeTime(field, value, mode);
+    if (mode == CKivContentXml::ModeRead)
+        field = std::clamp(field, kSeconds.low, kSeconds.high);
+}
+
 // left + size within the 32-bit range.
 int FarEdge(int left, int size)
 {
@@ -360,7 +391,7 @@ void CKivContentXml::ReadElement(std::unique_ptr<CKivElement>& element, CKivXmlN
     const ElementRect& r = m_elementRect;
     element->SetRect(r.left, r.top, FarEdge(r.left, r.width), FarEdge(r.top, r.height));
     if (auto* picture = dynamic_cast<CKivXImage*>(element.get()))
-        picture->SetClipRect(m_clipRect, !m_skipBitmaps);
+        picture->SetClipRect(m_clipRect, false);
 }
 
 int CKivContentXml::WriteElement(CKivElement& element)
@@ -520,8 +551,8 @@ void CKivContentXml::ExchangeFieldOf(CKivContent& content, const FieldStep& step
             *step.value, mode, [&](const QString& path) { content.SetBGMusicFilePath(path); },
             [&] { return content.GetBGMusicFilePath(); });
         break;
-    case FieldDisplayWidth: ExchangeInt(content.m_nDisplayWidth, *step.value, mode); break;
-    case FieldDisplayHeight: ExchangeInt(content.m_nDisplayHeight, *step.value, mode); break;
+    case FieldDisplayWidth: ExchangeIntIn(content.m_nDisplayWidth, *step.value, mode, kDisplaySide); break;
+    case FieldDisplayHeight: ExchangeIntIn(content.m_nDisplayHeight, *step.value, mode, kDisplaySide); break;
     case FieldPlayerType:
         ExchangeThrough(
             *step.value, mode, [&](const QString& type) { content.SetPlayerType(type); },
@@ -556,13 +587,13 @@ void CKivContentXml::ExchangeFieldOf(CKivPage& page, const FieldStep& step)
     case FieldBGColor: ExchangeRgb(page.m_bgColor, *step.value, mode); break;
     case FieldBGImageFilePath:
         ExchangeThrough(
-            *step.value, mode, [&](const QString& path) { page.SetBackgroundImage(path, true); },
+            *step.value, mode, [&](const QString& path) { page.SetBackgroundImage(path, false); },
             [&] { return page.GetBackgroundImage(); });
         break;
     case FieldNT14BGImageFilePath: ExchangeWritten(page.GetRotatedBackgroundImage(), *step.value, mode); break;
-    case FieldOrginalWidth: ExchangeInt(page.m_nOrginalWidth, *step.value, mode); break;
-    case FieldOriginalHeight: ExchangeInt(page.m_nOriginalHeight, *step.value, mode); break;
-    case FieldDuration: ExchangeTime(page.m_nDuration, *step.value, mode); break;
+    case FieldOrginalWidth: ExchangeIntIn(page.m_nOrginalWidth, *step.value, mode, kPictureCoordinate); break;
+    case FieldOriginalHeight: ExchangeIntIn(page.m_nOriginalHeight, *step.value, mode, kPictureCoordinate); break;
+    case FieldDuration: ExchangeTimeIn(page.m_nDuration, *step.value, mode); break;
     case FieldElement:
         if (mode == ModeRead)
             ReadElementField(page, step.child);
@@ -589,14 +620,14 @@ void CKivContentXml::ExchangeFieldOf(CKivElement& element, const FieldStep& step
         break;
     case FieldDuration: {
         std::int64_t duration = element.GetDuration();
-        ExchangeTime(duration, value, mode);
+        ExchangeTimeIn(duration, value, mode);
         if (read)
             element.SetDuration(duration);
         break;
     }
     case FieldFilePath:
         ExchangeThrough(
-            value, mode, [&](const QString& path) { element.SetFile(path, 0, m_skipBitmaps); },
+            value, mode, [&](const QString& path) { element.SetFile(path, 0, true); },
             [&] { return element.GetFilePath(); });
         break;
     case FieldIsMutable:
@@ -605,16 +636,16 @@ void CKivContentXml::ExchangeFieldOf(CKivElement& element, const FieldStep& step
         else
             ExchangeBool(element.m_bIsMutable, value, mode);
         break;
-    case FieldClipLeft: ExchangeInt(m_clipRect.left, value, mode); break;
-    case FieldClipRight: ExchangeInt(m_clipRect.right, value, mode); break;
-    case FieldClipTop: ExchangeInt(m_clipRect.top, value, mode); break;
-    case FieldClipBottom: ExchangeInt(m_clipRect.bottom, value, mode); break;
-    case FieldStart: ExchangeTime(element.m_nStart, value, mode); break;
-    case FieldRepeatPeriod: ExchangeTime(element.m_nRepeatPeriod, value, mode); break;
-    case FieldWidth: ExchangeInt(m_elementRect.width, value, mode); break;
-    case FieldHeight: ExchangeInt(m_elementRect.height, value, mode); break;
-    case FieldPositionX: ExchangeInt(m_elementRect.left, value, mode); break;
-    case FieldPositionY: ExchangeInt(m_elementRect.top, value, mode); break;
+    case FieldClipLeft: ExchangeIntIn(m_clipRect.left, value, mode, kPictureCoordinate); break;
+    case FieldClipRight: ExchangeIntIn(m_clipRect.right, value, mode, kPictureCoordinate); break;
+    case FieldClipTop: ExchangeIntIn(m_clipRect.top, value, mode, kPictureCoordinate); break;
+    case FieldClipBottom: ExchangeIntIn(m_clipRect.bottom, value, mode, kPictureCoordinate); break;
+    case FieldStart: ExchangeTimeIn(element.m_nStart, value, mode); break;
+    case FieldRepeatPeriod: ExchangeTimeIn(element.m_nRepeatPeriod, value, mode); break;
+    case FieldWidth: ExchangeIntIn(m_elementRect.width, value, mode, kZoneSide); break;
+    case FieldHeight: ExchangeIntIn(m_elementRect.height, value, mode, kZoneSide); break;
+    case FieldPositionX: ExchangeIntIn(m_elementRect.left, value, mode, kZonePosition); break;
+    case FieldPositionY: ExchangeIntIn(m_elementRect.top, value, mode, kZonePosition); break;
     case FieldDurationPolicy: ExchangeWritten(QString::number(element.m_nDurationPolicy), value, mode); break;
     case FieldNT14FilePath: ExchangeWritten(element.GetFileTitle(), value, mode); break;
     default: ExchangeKindField(element, step); break;
@@ -627,31 +658,31 @@ void CKivContentXml::ExchangeKindField(CKivElement& element, const FieldStep& st
     QString& value = *step.value;
     if (auto* picture = dynamic_cast<CKivXImage*>(&element)) {
         switch (step.id) {
-        case FieldOrginalWidth: ExchangeInt(picture->m_nOrginalWidth, value, mode); break;
-        case FieldOriginalHeight: ExchangeInt(picture->m_nOriginalHeight, value, mode); break;
-        case FieldInterval: ExchangeTime(picture->m_nInterval, value, mode); break;
+        case FieldOrginalWidth: ExchangeIntIn(picture->m_nOrginalWidth, value, mode, kPictureCoordinate); break;
+        case FieldOriginalHeight: ExchangeIntIn(picture->m_nOriginalHeight, value, mode, kPictureCoordinate); break;
+        case FieldInterval: ExchangeTimeIn(picture->m_nInterval, value, mode); break;
         case FieldRotation: {
             float rotation = picture->GetRotation();
             ExchangeRotation(rotation, value, mode);
             if (mode == ModeRead)
-                picture->SetRotation(rotation, !m_skipBitmaps);
+                picture->SetRotation(rotation, false);
             break;
         }
         default: break;
         }
     } else if (auto* clip = dynamic_cast<CKivXVideo*>(&element)) {
         if (step.id == FieldOrginalWidth)
-            ExchangeInt(clip->m_nFrameWidth, value, mode);
+            ExchangeIntIn(clip->m_nFrameWidth, value, mode, kPictureCoordinate);
         else if (step.id == FieldOriginalHeight)
-            ExchangeInt(clip->m_nFrameHeight, value, mode);
+            ExchangeIntIn(clip->m_nFrameHeight, value, mode, kPictureCoordinate);
     } else if (auto* text = dynamic_cast<CKivText*>(&element)) {
         ExchangeTextField(*text, step);
     } else if (auto* source = dynamic_cast<CKivInSrc*>(&element)) {
         switch (step.id) {
-        case FieldChannel: ExchangeInt(source->m_nChannel, value, mode); break;
-        case FieldMinorChannel: ExchangeInt(source->m_nMinorChannel, value, mode); break;
-        case FieldAirCable: ExchangeInt(source->m_nAirCable, value, mode); break;
-        case FieldAnalogDigital: ExchangeInt(source->m_nAnalogDigital, value, mode); break;
+        case FieldChannel: ExchangeIntIn(source->m_nChannel, value, mode, kChannel); break;
+        case FieldMinorChannel: ExchangeIntIn(source->m_nMinorChannel, value, mode, kChannel); break;
+        case FieldAirCable: ExchangeIntIn(source->m_nAirCable, value, mode, kChoice); break;
+        case FieldAnalogDigital: ExchangeIntIn(source->m_nAnalogDigital, value, mode, kChoice); break;
         case FieldSound: ExchangeBool(source->m_bSound, value, mode); break;
         case FieldInputSourceType:
             if (mode == ModeRead) {
@@ -679,9 +710,9 @@ void CKivContentXml::ExchangeTextField(CKivText& text, const FieldStep& step)
     case FieldTextUnderLine: ExchangeBool(text.m_bUnderLine, value, mode); break;
     case FieldFillColor: ExchangeRgb(text.m_fillColor, value, mode); break;
     case FieldTextColor: ExchangeRgb(text.m_textColor, value, mode); break;
-    case FieldFillOpacity: ExchangeInt(text.m_nFillOpacity, value, mode); break;
-    case FieldTextSpeed: ExchangeInt(text.m_nTextSpeed, value, mode); break;
-    case FieldTextFontSize: ExchangeInt(text.m_nFontSize, value, mode); break;
+    case FieldFillOpacity: ExchangeIntIn(text.m_nFillOpacity, value, mode, kPercent); break;
+    case FieldTextSpeed: ExchangeIntIn(text.m_nTextSpeed, value, mode, kTextSpeed); break;
+    case FieldTextFontSize: ExchangeIntIn(text.m_nFontSize, value, mode, kFontSize); break;
     case FieldTextHTML:
         ExchangeThrough(
             value, mode, [&](const QString& markup) { text.SetMarkup(markup); }, [&] { return text.GetMarkup(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The exchange of a content with the XML tree of its .lfd file: reading
 // fills the content, its pages, their elements and its file items from a
-// file loaded into this document; writing builds a new tree for the content
+// file loaded into this document, storing media paths without opening them; writing builds a new tree for the content
 // out of copies of the content template's prototypes, which
 // CKivXmlDoc::WriteXML then writes and deletes.
 //
@@ -124,9 +124,6 @@ public:
     QString m_elementType = QStringLiteral("Image");
     RECT m_clipRect;
     ElementRect m_elementRect;
-    // While set, reading stores picture and clip paths without building
-    // bitmaps or probing clips.
-    bool m_skipBitmaps = false;
 
 private:
     KivGuidSource m_createGuid;

@@ -1,6 +1,8 @@
 #include "KivElement.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 #include <QPainter>
 #include "core/KivResourceBitmap.h"
 
@@ -50,8 +52,7 @@ QString GetElementTypeId(int type)
 
 QImage CreateZoneBitmap(int width, int height)
 {
-    constexpr int kMaxSide = 8192;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (width <= 0 || height <= 0 || width > kKivMaxZoneSide || height > kKivMaxZoneSide)
         return {};
     return QImage(width, height, QImage::Format_RGB32);
 }
@@ -97,26 +98,87 @@ void CKivElement::CopyFrom(const CKivElement* other)
     m_bIsMutable = 1;
 }
 
+namespace {
+
+// Input-source previews by icon and size; the least recently asked go
+// first once their pixels pass the budget (the newest always stays).
+class PreviewCache {
+public:
+    QImage Get(int iconId, QSize size)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto same = [&](const Entry& e) { return e.icon == iconId && e.size == size; };
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), same);
+        if (it != m_entries.end()) {
+            std::rotate(m_entries.begin(), it, it + 1);
+            return m_entries.front().image;
+        }
+        QImage preview = Make(iconId, size);
+        if (preview.isNull())
+            return preview;
+        m_entries.insert(m_entries.begin(), {iconId, size, preview});
+        std::int64_t pixels = 0;
+        std::size_t keep = 0;
+        while (keep < m_entries.size() && (keep == 0 || pixels + Pixels(m_entries[keep]) <= kBudgetPixels))
+            pixels += Pixels(m_entries[keep++]);
+        m_entries.resize(keep);
+        return preview;
+    }
+
+private:
+    struct Entry {
+        int icon;
+        QSize size;
+        QImage image;
+    };
+    static constexpr std::int64_t kBudgetPixels = 16 * 1024 * 1024;
+
+    static std::int64_t Pixels(const Entry& e) { return std::int64_t(e.size.width()) * e.size.height(); }
+
+    static QImage Make(int iconId, QSize size)
+    {
+        const QImage background = LoadPngResource(kPlaceholderSkin);
+        const QImage icon = LoadPngResource(iconId);
+        if (background.isNull() || icon.isNull())
+            return {};
+        QImage preview = CreateZoneBitmap(size.width(), size.height());
+        if (preview.isNull())
+            return {};
+        preview.fill(Qt::black);
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(preview.rect(), background);
+        painter.drawImage(QPoint(size.width() / 2 - icon.width() / 2, size.height() / 2 - icon.height() / 2), icon);
+        painter.end();
+        return preview;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+PreviewCache& SharedPreviews()
+{
+    static PreviewCache cache;
+    return cache;
+}
+
+} // namespace
+
+QImage CKivInSrc::GetPreviewBitmap() const
+{
+    return m_nPreviewIcon == 0 ? QImage() : SharedPreviews().Get(m_nPreviewIcon, m_previewSize);
+}
+
 void CKivInSrc::UpdatePreview(bool force)
 {
-    if (!force && !GetPreviewBitmap().isNull())
+    if (!force && m_nPreviewIcon != 0)
         return;
     const int iconId = KivInputSourceIcon(m_nSourceType);
-    if (iconId == 0)
-        return;
-    const QImage background = LoadPngResource(kPlaceholderSkin);
-    const QImage icon = LoadPngResource(iconId);
-    if (background.isNull() || icon.isNull())
-        return;
     const RECT& zone = GetRect();
-    QImage preview = CreateZoneBitmap(zone.Width(), zone.Height());
-    if (preview.isNull())
+    if (iconId == 0 || zone.Width() <= 0 || zone.Height() <= 0 || zone.Width() > kKivMaxZoneSide
+        || zone.Height() > kKivMaxZoneSide)
         return;
-    preview.fill(Qt::black);
-    QPainter painter(&preview);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(preview.rect(), background);
-    painter.drawImage(QPoint(zone.Width() / 2 - icon.width() / 2, zone.Height() / 2 - icon.height() / 2), icon);
-    painter.end();
-    SetPreviewBitmap(std::move(preview));
+    m_nPreviewIcon = iconId;
+    m_previewSize = QSize(zone.Width(), zone.Height());
 }

@@ -14,8 +14,11 @@ QString GetElementTypeId(int type);
 // The icon skin of an input-source code; 0 when it has none.
 int KivInputSourceIcon(int sourceType);
 
+// The longest side of a zone bitmap.
+constexpr int kKivMaxZoneSide = 8192;
+
 // An opaque bitmap for a zone of this size; null when a side is not
-// positive or larger than 8192, or the pixels cannot be allocated.
+// positive or larger than kKivMaxZoneSide, or the pixels cannot be allocated.
 QImage CreateZoneBitmap(int width, int height);
 
 class CKivElement {
@@ -91,8 +94,11 @@ class CKivInSrc : public CKivElement {
 public:
     CKivInSrc() = default;
 
-    // The placeholder stretched over the zone with the source's icon centred;
-    // a source without icon keeps the old preview.
+    // The placeholder stretched over the zone with the source's icon centred,
+    // made when asked for and shared by the sources of one icon and size.
+    QImage GetPreviewBitmap() const override;
+    // Takes the source's icon and the zone's size for the preview; a source
+    // without icon or a zone without size keeps the old preview.
     void UpdatePreview(bool force) override;
 
     int m_nSourceType = 18; // the display's input-source code
@@ -102,4 +108,9 @@ public:
     int m_bSound = 0;
     int m_nChannel = 0;
     int m_nMinorChannel = 0;
+
+private:
+    // The icon and size of the preview; icon 0 while there is none.
+    int m_nPreviewIcon = 0;
+    QSize m_previewSize;
 };

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include "KivZoneSlots.h"
 #include "core/KivFolders.h"
+#include "documents/media/KivMediaCheck.h"
 #include "platform/KivImageFile.h"
 
 void CKivXImage::SetFile(const QString& path, int number, bool defer)
@@ -64,18 +65,33 @@ void CKivXImage::UpdateRotateFlipType()
 int CKivXImage::BuildBitmap()
 {
     const RECT& zone = GetRect();
-    if (zone.Width() <= 0 || zone.Height() <= 0)
+    if (zone.Width() <= 0 || zone.Height() <= 0 || !IsOpenableMedia(GetFilePath(), KivMediaRole::Picture))
         return 0;
-    QImage picture = KivLoadImage(GetFilePath());
+    CKivImageFileReader reader;
+    if (!reader.Open(GetFilePath()))
+        return 0;
+    const bool sideways = m_nRotateFlipType % 2 == 1;
+    const QSize stored = reader.HeaderSize();
+    if (!stored.isEmpty()) {
+        const QSize turned = sideways ? stored.transposed() : stored;
+        if (m_rcClip.Width() == 0 || m_rcClip.Height() == 0)
+            SetDefaultClip(turned.width(), turned.height());
+        const double scale = DecodeScale(turned);
+        if (scale < 1.0)
+            reader.SetScaledSize(QSize(std::max(1, static_cast<int>(std::ceil(stored.width() * scale))),
+                                       std::max(1, static_cast<int>(std::ceil(stored.height() * scale)))));
+    }
+    QImage picture = reader.Read();
     if (picture.isNull())
         return 0;
     if (m_nRotateFlipType != 0)
         picture = picture.transformed(QTransform().rotate(90.0 * m_nRotateFlipType));
-    m_nOrginalWidth = picture.width();
-    m_nOriginalHeight = picture.height();
+    const QSize full = stored.isEmpty() ? picture.size() : (sideways ? stored.transposed() : stored);
+    m_nOrginalWidth = full.width();
+    m_nOriginalHeight = full.height();
     if (m_rcClip.Width() == 0 || m_rcClip.Height() == 0)
-        SetDefaultClip(picture.width(), picture.height());
-    QImage drawn = DrawIntoZone(picture);
+        SetDefaultClip(full.width(), full.height());
+    QImage drawn = DrawIntoZone(picture, full);
     m_zoneBitmap = drawn.isNull() ? CutClip(picture) : std::move(drawn);
     return 1;
 }
@@ -97,21 +113,43 @@ void CKivXImage::SetDefaultClip(int pictureWidth, int pictureHeight)
     }
 }
 
-QImage CKivXImage::DrawIntoZone(const QImage& picture) const
+QRectF CKivXImage::SourceRect(const QSize& full) const
+{
+    // A clip without area is read as margins around the part shown.
+    const RECT& c = m_rcClip;
+    if (c.Width() > 0 && c.Height() > 0)
+        return QRectF(c.left, c.top, c.Width(), c.Height());
+    const std::int64_t width = std::int64_t(full.width()) - c.right - c.left;
+    const std::int64_t height = std::int64_t(full.height()) - c.bottom - c.top;
+    return QRectF(c.left, c.top, static_cast<qreal>(width), static_cast<qreal>(height));
+}
+
+double CKivXImage::DecodeScale(const QSize& full) const
+{
+    const RECT& zone = GetRect();
+    if (zone.Width() > kKivMaxZoneSide || zone.Height() > kKivMaxZoneSide)
+        return 1.0;
+    const QRectF source = SourceRect(full);
+    if (source.width() <= 0 || source.height() <= 0)
+        return 1.0;
+    const double scale = std::max(zone.Width() / source.width(), zone.Height() / source.height());
+    return std::min(scale, 1.0);
+}
+
+QImage CKivXImage::DrawIntoZone(const QImage& picture, const QSize& full) const
 {
     QImage bitmap = CreateZoneBitmap(GetRect().Width(), GetRect().Height());
     if (bitmap.isNull())
         return {};
-    // A clip without area is read as margins around the part shown.
-    const RECT& c = m_rcClip;
-    const QRect source = c.Width() > 0 && c.Height() > 0
-                             ? c.ToQRect()
-                             : QRect(c.left, c.top, picture.width() - c.right - c.left,
-                                     picture.height() - c.bottom - c.top);
+    // The picture may have been decoded smaller than its full size.
+    const QRectF source = SourceRect(full);
+    const double x = static_cast<double>(picture.width()) / full.width();
+    const double y = static_cast<double>(picture.height()) / full.height();
     bitmap.fill(Qt::black);
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(bitmap.rect()), picture, QRectF(source));
+    painter.drawImage(QRectF(bitmap.rect()), picture,
+                      QRectF(source.x() * x, source.y() * y, source.width() * x, source.height() * y));
     painter.end();
     return bitmap;
 }

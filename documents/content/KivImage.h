@@ -33,14 +33,20 @@ public:
     void CopyImageFrom(const CKivElement* other);
 
     QImage GetZoneBitmap() const { return m_zoneBitmap; }
+    void FreeZoneBitmap() { m_zoneBitmap = QImage(); }
     int IsLoaded() const { return m_bLoaded; }
     void SetSentName(const QString& name) { m_strSentName = name; }
 
 private:
     // The clip that BuildBitmap uses for a picture of this size.
     void SetDefaultClip(int pictureWidth, int pictureHeight);
-    // The picture drawn into a zone-size bitmap; null when that cannot be made.
-    QImage DrawIntoZone(const QImage& picture) const;
+    // The part of a picture of this full size that the zone shows.
+    QRectF SourceRect(const QSize& full) const;
+    // How much smaller than full the picture may be decoded for the zone; 1 at most.
+    double DecodeScale(const QSize& full) const;
+    // The picture, decoded from one of full size, drawn into a zone-size
+    // bitmap; null when that cannot be made.
+    QImage DrawIntoZone(const QImage& picture, const QSize& full) const;
     // The picture unscaled: the clip cut out, or the whole picture.
     QImage CutClip(const QImage& picture) const;
 

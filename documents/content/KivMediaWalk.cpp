@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <random>
+#include <QDir>
 #include <QFile>
 #include "KivContent.h"
 #include "KivContentExportState.h"
@@ -82,27 +83,32 @@ void CKivMediaWalk::SetPublish(CKivContentSender* sender, const QString& remoteN
     m_pTotal = total;
 }
 
-bool CKivMediaWalk::Stop(int result)
+bool CKivMediaWalk::Stop(int result, KivMediaFailure failure)
 {
     m_nResult = result;
+    m_failure = failure;
     return false;
 }
 
 bool CKivMediaWalk::StopWhenCancelled()
 {
     if (Exporting() && m_pState && m_pState->IsCancelled())
-        return !Stop(1);
+        return !Stop(1, KivMediaFailure::Cancelled);
     if (Publishing() && m_pSender->IsCancelled())
-        return !Stop(0);
+        return !Stop(0, KivMediaFailure::Cancelled);
     return false;
+}
+
+bool CKivMediaWalk::Taken(const QString& name) const
+{
+    return m_content.FindFileItem(name) || m_folderNames.count(name.toCaseFolded()) > 0;
 }
 
 int CKivMediaWalk::CollisionNumber(const std::function<QStringList(int)>& names) const
 {
     const auto taken = [&](int n) {
         const QStringList candidates = names(n);
-        return std::any_of(candidates.begin(), candidates.end(),
-                           [&](const QString& name) { return m_content.FindFileItem(name); });
+        return std::any_of(candidates.begin(), candidates.end(), [&](const QString& name) { return Taken(name); });
     };
     int n = 0;
     while (taken(n))
@@ -113,12 +119,20 @@ int CKivMediaWalk::CollisionNumber(const std::function<QStringList(int)>& names)
 int CKivMediaWalk::Run()
 {
     m_content.m_fileItems.clear();
-    m_strWorkFolder = GetAppDataFolder(QString());
-    if (m_strWorkFolder.isEmpty()) {
-        WriteLog("The application-data folder cannot be made.");
+    const QString appData = GetAppDataFolder(QString());
+    if (!appData.isEmpty())
+        m_scratch = std::make_unique<QTemporaryDir>(appData + QStringLiteral("/walk-XXXXXX"));
+    if (!m_scratch || !m_scratch->isValid()) {
+        WriteLog("The scratch folder cannot be made.");
         if (Publishing())
             m_pSender->SetErrorCode(kUnreadable);
+        Stop(0, KivMediaFailure::NoScratchFolder);
         return 0;
+    }
+    m_strWorkFolder = m_scratch->path();
+    if (Exporting()) {
+        for (const QString& name : QDir(m_strExportFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+            m_folderNames.insert(name.toCaseFolded());
     }
     CKivPage& page = m_content.m_localPage;
     for (std::size_t i = 0; i < page.GetZoneCount(); ++i) {
@@ -224,9 +238,16 @@ bool CKivMediaWalk::Picture(CKivImage& zone, int index)
         return names;
     });
     QString scaled = m_strWorkFolder + QLatin1Char('/') + name;
-    if (picture.GetZoneBitmap().isNull())
+    const bool built = picture.GetZoneBitmap().isNull();
+    if (built)
         picture.RebuildBitmap();
-    m_content.SaveImageVariants(picture.GetZoneBitmap(), scaled, n, zone.GetRect());
+    // A local save keeps only what the build learnt of the picture.
+    const bool written = m_mode == Mode::LocalSave
+                         || m_content.SaveImageVariants(picture.GetZoneBitmap(), scaled, n, zone.GetRect());
+    if (built)
+        picture.FreeZoneBitmap();
+    if (!written)
+        return Missing(source, source);
     const QString scaledName = StoredFileName(scaled);
     const QString turned = m_strWorkFolder + QStringLiteral("/90_%1_%2").arg(n).arg(scaledName);
     if (m_bPortrait)
@@ -410,11 +431,11 @@ bool CKivMediaWalk::Missing(const QString& path, const QString& logPath)
     if (Publishing()) {
         m_pSender->LogFileNotFound(logPath);
         m_pSender->SetErrorCode(kUnreadable);
-        return Stop(0);
+        return Stop(0, KivMediaFailure::Unreadable);
     }
     WriteLog(QByteArray("Copy File failed. Error Code: ") + QByteArray::number(ENOENT));
     LogContentPath("Not a media file: %s", path);
-    return Stop(0);
+    return Stop(0, KivMediaFailure::Unreadable);
 }
 
 bool CKivMediaWalk::CopyInto(const QString& source, const QString& targetName)
@@ -427,13 +448,16 @@ bool CKivMediaWalk::CopyInto(const QString& source, const QString& targetName)
     if (error == 0)
         return true;
     WriteLog(QByteArray("Copy File failed. Error Code: ") + QByteArray::number(error));
-    return Stop(0);
+    LogContentPath("File not copied: %s", source);
+    if (error == ECANCELED)
+        return Stop(1, KivMediaFailure::Cancelled);
+    return Stop(0, KivMediaFailure::CopyFailed);
 }
 
 bool CKivMediaWalk::Measure(const QString& path, const QString& logPath, std::int64_t& size)
 {
     size = MeasureSentFile(*m_pSender, path, logPath);
-    return size >= 0 || Stop(0);
+    return size >= 0 || Stop(0, KivMediaFailure::Unreadable);
 }
 
 bool CKivMediaWalk::HandOver(const QString& path, int type, const QString& logLine, const QString& name,
@@ -441,7 +465,7 @@ bool CKivMediaWalk::HandOver(const QString& path, int type, const QString& logLi
 {
     const int result = CountOrSendFile(*m_pSender, m_mode == Mode::Send, {path, type, name, size, logLine},
                                        m_strRemoteFolder, m_strRemoteName, *m_pCount, *m_pTotal);
-    return result == 1 || Stop(result);
+    return result == 1 || Stop(result, KivMediaFailure::SendFailed);
 }
 
 void CKivMediaWalk::AddItem(const QString& path, const QString& name)

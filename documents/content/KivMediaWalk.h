@@ -6,8 +6,11 @@
 // thread that owns the content.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class CKivContent;
 class CKivContentExportState;
@@ -17,6 +20,9 @@ class CKivImage;
 class CKivPage;
 class CKivText;
 class CKivVideo;
+
+// Why a walk stopped early.
+enum class KivMediaFailure { None, Cancelled, CopyFailed, Unreadable, NoScratchFolder, SendFailed };
 
 class CKivMediaWalk {
 public:
@@ -29,18 +35,23 @@ public:
     // remoteName), the folder for text pictures and the running totals.
     void SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& workingFolder,
                     const QString& remoteFolder, int* count, std::int64_t* total);
+    // The scaled pictures and turned backgrounds go into a scratch folder of
+    // the walk's own, removed when the walk ends.
     int Run();
+    KivMediaFailure Failure() const { return m_failure; }
 
 private:
     bool Copying() const { return m_mode == Mode::Export || m_mode == Mode::Send; }
     bool Publishing() const { return m_mode == Mode::Count || m_mode == Mode::Send; }
     bool Exporting() const { return m_mode == Mode::Export; }
     // Ends the walk with result; false, so callers can return it.
-    bool Stop(int result);
+    bool Stop(int result, KivMediaFailure failure);
     // At a cancel point: true when the walk stops.
     bool StopWhenCancelled();
-    // The first n (0, then drawn at random) for which none of names(n) is taken.
+    // The first n (0, then drawn at random) for which none of names(n) is
+    // taken by a file item or, in an export, by a file already in its folder.
     int CollisionNumber(const std::function<QStringList(int)>& names) const;
+    bool Taken(const QString& name) const;
 
     bool VideoZone(CKivVideo& zone);
     bool Clip(CKivVideo& zone, int index);
@@ -61,7 +72,9 @@ private:
     CKivContent& m_content;
     const Mode m_mode;
     const bool m_bPortrait;
+    std::unique_ptr<QTemporaryDir> m_scratch;
     QString m_strWorkFolder; // the scaled pictures and turned backgrounds
+    std::set<QString> m_folderNames; // case-folded names the export folder held at the start
     QString m_strExportFolder;
     CKivContentExportState* m_pState = nullptr;
     CKivContentSender* m_pSender = nullptr;
@@ -71,6 +84,7 @@ private:
     int* m_pCount = nullptr;
     std::int64_t* m_pTotal = nullptr;
     int m_nResult = 1;
+    KivMediaFailure m_failure = KivMediaFailure::None;
 
     // The global page's background as the local page may share it.
     QString m_strGlobalSource;

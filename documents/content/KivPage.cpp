@@ -3,6 +3,7 @@
 #include <QTransform>
 #include "KivImage.h"
 #include "KivVideo.h"
+#include "documents/media/KivMediaCheck.h"
 #include "platform/KivImageFile.h"
 
 namespace {
@@ -66,9 +67,18 @@ void CKivPage::SetBackgroundImage(const QString& path, bool load)
         LoadBackgroundBitmap();
 }
 
+namespace {
+
+QImage LoadBackground(const QString& path)
+{
+    return IsOpenableMedia(path, KivMediaRole::Background) ? KivLoadImage(path) : QImage();
+}
+
+} // namespace
+
 void CKivPage::LoadBackgroundBitmap()
 {
-    m_backgroundBitmap = m_strBGImageFilePath.isEmpty() ? QImage() : KivLoadImage(m_strBGImageFilePath);
+    m_backgroundBitmap = LoadBackground(m_strBGImageFilePath);
 }
 
 int CKivPage::SetRotatedBackgroundImage(const QString& path, bool rotate)
@@ -76,7 +86,7 @@ int CKivPage::SetRotatedBackgroundImage(const QString& path, bool rotate)
     m_strRotatedBGImageFilePath = path;
     if (path.isEmpty() || !rotate)
         return RotateNotAsked;
-    const QImage picture = KivLoadImage(m_strBGImageFilePath);
+    const QImage picture = LoadBackground(m_strBGImageFilePath);
     if (picture.isNull())
         return RotateNotDecoded;
     // Qt turns positive angles clockwise on screen.

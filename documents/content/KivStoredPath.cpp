@@ -35,6 +35,9 @@ QString ResolveStoredPath(const QString& contentFolder, const QString& stored)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     const bool rooted = stored.startsWith(QLatin1Char('/')) || stored.startsWith(QLatin1Char('\\'));
+    // Without a folder there is nowhere else to look.
+    if (contentFolder.isEmpty())
+        return stored;
     if (StepsUp(stored) || IsDriveAbsolute(stored))
         return InFolder(contentFolder, name);
     if (!rooted)

@@ -11,7 +11,9 @@ QString StoredFileName(const QString& path);
 // relative path inside that folder; an absolute one where it is, or, when
 // nothing is there (always for "X:\..."), by its file name in that folder.
 // A path that steps up with ".." counts as missing and is looked up by name
-// too. Empty for an empty path and for a name that is no file name.
+// too. Without a content folder the stored path as it is. Empty for an
+// empty path and for a name that is no file name. Whether the result may be
+// opened is for IsOpenableMedia to say.
 QString ResolveStoredPath(const QString& contentFolder, const QString& stored);
 
 // A file name that every file system takes: <>:"/\|?* and control

@@ -5,6 +5,7 @@
 #include "KivZoneSlots.h"
 #include "core/KivFolders.h"
 #include "core/KivResourceBitmap.h"
+#include "documents/media/KivMediaCheck.h"
 #include "documents/xml/KivValueText.h"
 
 namespace {
@@ -46,7 +47,9 @@ void CKivXVideo::LoadInfo()
     QImage frame;
     int width = 0;
     int height = 0;
-    const HRESULT hr = m_probe(path, &frame, &width, &height, &m_nProbeSeconds);
+    const HRESULT hr = IsOpenableMedia(path, KivMediaRole::Clip)
+                           ? m_probe(path, &frame, &width, &height, &m_nProbeSeconds)
+                           : E_FAIL;
     if (FAILED(hr)) {
         ForgetOtherFile(path);
         SetPreviewBitmap(LoadPngResource(kPlaceholderSkin));

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <QFontMetrics>
+#include <QFile>
 #include <QSize>
+#include <sys/stat.h>
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
 #include "core/KivTextUtil.h"
@@ -32,6 +34,16 @@ QString MediaExtension(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : path.mid(dot).toLower();
+}
+
+bool IsOpenableMedia(const QString& path, KivMediaRole role)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    const bool known = role == KivMediaRole::Clip ? HasExtension(path, kVideoExtensions)
+                                                  : HasExtension(path, kImageExtensions);
+    struct stat status {};
+    return known && ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 int CheckImageFile(const QString& path, int& width, int& height)
@@ -69,6 +81,8 @@ int CheckVideoFile(const QString& path, int& width, int& height)
     quint32 ms = 0;
     const bool loaded = !GetVideoFileInfo(path, &size, &ms).isNull();
     WriteLog(VideoCheckLogLine(path, loaded, size.width(), size.height()));
+    if (!loaded)
+        return 0;
     if (size.width() > kMaxVideoWidth || size.height() > kMaxVideoHeight) {
         width = size.width();
         height = size.height();

@@ -15,14 +15,21 @@ constexpr int kMaxVideoHeight = 1080;
 // The text from the last "." of the path to its end, lower-cased; empty without a ".".
 QString MediaExtension(const QString& path);
 
+// What a media path of a content is used as; a background takes the picture extensions.
+enum class KivMediaRole { Picture, Clip, Background };
+// True when a content may open path as media of this role: an absolute path
+// with one of the role's extensions that stat finds to be a regular file.
+// The open itself checks the file again (KivOpenRegularFile).
+bool IsOpenableMedia(const QString& path, KivMediaRole role);
+
 // 1 accepted; 0 not a picture (extension, or it does not decode); -1 too
 // large by file size or area, with the picture's size written to width and
 // height (only then). The size comes from the header, so a picture over the
 // limits is not decoded; one within them must decode fully.
 int CheckImageFile(const QString& path, int& width, int& height);
 
-// 1 accepted, also when the probe cannot open the file; 0 not a video
-// extension; -1 the frame is wider than 1920 or higher than 1080, with its
+// 1 accepted; 0 not a video extension, or the file does not probe as a
+// video; -1 the frame is wider than 1920 or higher than 1080, with its
 // size written to width and height (only then). Logs one line per probe.
 int CheckVideoFile(const QString& path, int& width, int& height);
 

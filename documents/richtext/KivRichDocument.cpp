@@ -113,6 +113,12 @@ KivRichDocumentFiller::KivRichDocumentFiller(QTextDocument& doc, PointSize point
     , m_pointSize(std::move(pointSize))
 {
     m_cursor.movePosition(QTextCursor::End);
+    m_cursor.beginEditBlock();
+}
+
+KivRichDocumentFiller::~KivRichDocumentFiller()
+{
+    m_cursor.endEditBlock();
 }
 
 void KivRichDocumentFiller::InsertText(const QString& text, const KivMarkupFormat& format)

@@ -37,7 +37,11 @@ public:
     // The target's size rule: markup size to points; a size of 0 (none read)
     // leaves the document's default size.
     using PointSize = std::function<qreal(int size)>;
+    // The pieces form one edit, laid out once when the filler goes.
     KivRichDocumentFiller(QTextDocument& doc, PointSize pointSize);
+    ~KivRichDocumentFiller() override;
+    KivRichDocumentFiller(const KivRichDocumentFiller&) = delete;
+    KivRichDocumentFiller& operator=(const KivRichDocumentFiller&) = delete;
 
     void InsertText(const QString& text, const KivMarkupFormat& format) override;
     // The character format of the last piece (height in twips); none before one.

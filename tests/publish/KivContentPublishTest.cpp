@@ -134,8 +134,12 @@ TEST_F(ContentPublishTest, BothPassesHandOverTheSameFilesByteForByte)
     const QString work = GetAppDataFolder(QString()) + QLatin1Char('/');
     EXPECT_EQ(ReadAll(stored + "promo.mp4"), ReadAll(m_folder + "/promo.mp4"));
     EXPECT_EQ(ReadAll(stored + "bg.png"), ReadAll(m_folder + "/bg.png"));
-    for (const char* name : {"c.lfd.png", "a.jpg", "90_0_a.jpg", "90_bg.png", "0_textImage.png"})
+    for (const char* name : {"c.lfd.png", "0_textImage.png"})
         EXPECT_EQ(ReadAll(stored + name), ReadAll(work + name)) << name;
+    // The scaled pictures and the turned background were made in a scratch folder that is gone.
+    for (const char* name : {"a.jpg", "90_0_a.jpg", "90_bg.png"})
+        EXPECT_TRUE(ReadAll(stored + name).startsWith("\x89PNG")) << name;
+    EXPECT_TRUE(QDir(work).entryList({QStringLiteral("walk-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
     CKivContent back;
     ASSERT_EQ(back.Load(stored + "c.lfd", true), S_OK);
     EXPECT_EQ(back.GetFileItems().size(), 7u);

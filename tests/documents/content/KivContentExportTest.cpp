@@ -179,11 +179,11 @@ TEST_F(ContentExportTest, StaleWorkingFileDoesNotStandInForAPictureThatIsGone)
     auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, {Path("one/a.jpg")}).Build();
     MakePicture(GetAppDataFolder(QStringLiteral("a.jpg")), 40, 40, Qt::yellow);
     RecordingExportState state;
-    EXPECT_EQ(ExportInto(*content, "out", state), 1);
+    EXPECT_EQ(ExportInto(*content, "out", state), CKivContent::kExportMediaUnreadable);
     EXPECT_TRUE(MediaFiles(Path("out")).isEmpty());
     EXPECT_FALSE(QFile::exists(Path("out/c.lfd")));
-    EXPECT_FALSE(QFile::exists(GetAppDataFolder(QStringLiteral("a.jpg"))));
     EXPECT_TRUE(LogText().contains("Copy File failed. Error Code: 2"));
+    EXPECT_TRUE(LogText().contains("Not a media file: " + Path("one/a.jpg").toUtf8()));
 }
 
 TEST_F(ContentExportTest, ProgressReachesTheWholeAndACancelStopsBeforeTheNextClip)
@@ -239,6 +239,7 @@ TEST_F(ContentExportTest, CraftedMediaNeverReachTheFolder)
     const QString odd = MakePicture(Path("one/a>b:c.png"), 20, 20, Qt::green);
     const QString real = MakeClip(Path("one/real.mp4"), Qt::green);
     const RECT zone{0, 0, 64, 36};
+    constexpr HRESULT kUnreadable = CKivContent::kExportMediaUnreadable;
 
     struct Case {
         const char* name;
@@ -247,12 +248,16 @@ TEST_F(ContentExportTest, CraftedMediaNeverReachTheFolder)
         QStringList files;
     };
     const Case cases[] = {
-        {"clip naming a text file", [&] { return Builder(400, 200).Clips(zone, {Path("one/note.mp4")}).Build(); }, 1, {}},
-        {"clip naming a folder", [&] { return Builder(400, 200).Clips(zone, {Path("one/folder.mp4")}).Build(); }, 1, {}},
-        {"clip naming a pipe", [&] { return Builder(400, 200).Clips(zone, {Path("one/fifo.mp4")}).Build(); }, 1, {}},
-        {"picture stepping up", [&] { return Builder(400, 200).Pictures(zone, {"../secret.png"}).Build(); }, 1, {}},
+        {"clip naming a text file", [&] { return Builder(400, 200).Clips(zone, {Path("one/note.mp4")}).Build(); },
+         kUnreadable, {}},
+        {"clip naming a folder", [&] { return Builder(400, 200).Clips(zone, {Path("one/folder.mp4")}).Build(); },
+         kUnreadable, {}},
+        {"clip naming a pipe", [&] { return Builder(400, 200).Clips(zone, {Path("one/fifo.mp4")}).Build(); },
+         kUnreadable, {}},
+        {"picture stepping up", [&] { return Builder(400, 200).Pictures(zone, {"../secret.png"}).Build(); },
+         kUnreadable, {}},
         {"background on another drive", [&] { return Builder(400, 200).Backgrounds("C:\\x\\secret.png", {}).Build(); },
-         1, {}},
+         kUnreadable, {}},
         {"absolute clip that exists", [&] { return Builder(400, 200).Clips(zone, {real}).Build(); }, S_OK, {"real.mp4"}},
         {"names with > and :", [&] { return Builder(400, 200).Pictures(zone, {odd}).Backgrounds(odd, {}).Build(); },
          S_OK, {"1_a_b_c.png", "a_b_c.png"}},

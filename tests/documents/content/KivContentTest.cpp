@@ -354,7 +354,7 @@ TEST_F(KivContentTest, LoadKeepsNoTreeAndReportsAFailedRead)
     EXPECT_EQ(failed.m_nNodeId, -1);
 }
 
-TEST_F(KivContentTest, SkippingBitmapsStoresThePictureButBuildsNothing)
+TEST_F(KivContentTest, ReadingStoresThePictureButDecodesNothing)
 {
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -369,10 +369,9 @@ TEST_F(KivContentTest, SkippingBitmapsStoresThePictureButBuildsNothing)
     struct Case {
         bool skip;
         int side;
-        QSize bitmap;
+        int zone; // a crafted huge zone is held to the largest zone side
     };
-    // A crafted huge zone loads and sizes no bitmap by it: the clip stands in.
-    for (const Case& c : {Case{true, 10, {0, 0}}, Case{false, 10, {10, 10}}, Case{false, 100000, {20, 20}}}) {
+    for (const Case& c : {Case{true, 10, 10}, Case{false, 10, 10}, Case{false, 100000, kKivMaxZoneSide}}) {
         SCOPED_TRACE(c.side);
         const QString path = Temp(QStringLiteral("skip.lfd"));
         QFile out(path);
@@ -380,18 +379,18 @@ TEST_F(KivContentTest, SkippingBitmapsStoresThePictureButBuildsNothing)
         out.write(file.arg(Temp(QStringLiteral("p.png"))).arg(c.side).toUtf8());
         out.close();
         CKivContent content;
-        content.GetXml().m_skipBitmaps = c.skip;
-        ASSERT_EQ(content.GetXml().LoadFile(path), S_OK);
-        content.GetXml().ExchangeData(&content, CKivContentXml::ModeRead);
+        ASSERT_EQ(content.Load(path, c.skip), S_OK);
         const CKivPage& page = content.GetLocalPage();
-        EXPECT_EQ(page.GetBackgroundBitmap().size(), QSize(40, 20));
-        ASSERT_EQ(page.GetReadElements().size(), 1u);
-        const auto& read = dynamic_cast<const CKivXImage&>(*page.GetReadElements()[0]);
+        EXPECT_EQ(page.GetBackgroundImage(), Temp(QStringLiteral("p.png")));
+        EXPECT_TRUE(page.GetBackgroundBitmap().isNull());
+        ASSERT_EQ(page.GetZoneCount(), 1u);
+        const auto& zone = dynamic_cast<const CKivImage&>(*page.GetZone(0));
+        const CKivXImage& read = *zone.GetItem(0);
         EXPECT_EQ(read.GetFilePath(), Temp(QStringLiteral("p.png")));
         EXPECT_EQ(read.GetRotation(), 180.0f);
         EXPECT_EQ(read.GetClipRect(), (RECT{0, 0, 20, 20}));
-        EXPECT_EQ(read.GetRect(), (RECT{0, 0, c.side, c.side}));
-        EXPECT_EQ(read.GetZoneBitmap().size(), c.bitmap);
+        EXPECT_EQ(read.GetRect(), (RECT{0, 0, c.zone, c.zone}));
+        EXPECT_TRUE(read.GetZoneBitmap().isNull());
     }
 }
 
@@ -434,12 +433,12 @@ TEST_F(KivContentTest, CraftedFilesGiveTheRightContent)
              EXPECT_EQ(c.GetPlayerType(), QString());
              EXPECT_EQ(c.m_nNodeId, -1);
          }},
-        {"display sizes kept as read",
+        {"display sizes held to their range",
          "<Content><DisplayWidth><KeyFrame>100000</KeyFrame></DisplayWidth>"
          "<DisplayHeight><KeyFrame>-7x</KeyFrame></DisplayHeight></Content>",
          [](CKivContent& c) {
-             EXPECT_EQ(c.m_nDisplayWidth, 100000);
-             EXPECT_EQ(c.m_nDisplayHeight, -7);
+             EXPECT_EQ(c.m_nDisplayWidth, 8192);
+             EXPECT_EQ(c.m_nDisplayHeight, 0);
          }},
         {"pages Global, Other, Local",
          "<Content><Page type=\"Global\"><Name><KeyFrame>G</KeyFrame></Name></Page>"
@@ -492,7 +491,7 @@ TEST_F(KivContentTest, CraftedFilesGiveTheRightContent)
              const CKivElement& e = ReadElement(c, 0);
              EXPECT_EQ(e.GetDisplayName(), QStringLiteral("kept"));
              EXPECT_EQ(e.m_bIsMutable, 1);
-             EXPECT_EQ(e.GetRect(), (RECT{79, -5, 79, INT_MAX - 5}));
+             EXPECT_EQ(e.GetRect(), (RECT{79, -5, 79, kKivMaxZoneSide - 5}));
              EXPECT_EQ(e.GetDuration(), 86400);
              EXPECT_EQ(e.m_nStart, 90);
              EXPECT_EQ(dynamic_cast<const CKivXImage&>(e).GetRotation(), FLT_MAX);
@@ -546,7 +545,6 @@ TEST_F(KivContentTest, CraftedFilesGiveTheRightContent)
         out.write(c.text);
         out.close();
         CKivContent content;
-        content.GetXml().m_skipBitmaps = true;
         ASSERT_EQ(content.GetXml().LoadFile(path), S_OK);
         content.GetXml().ExchangeData(&content, CKivContentXml::ModeRead);
         c.check(content);

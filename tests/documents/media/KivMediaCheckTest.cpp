@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -185,9 +187,42 @@ TEST_F(MediaCheckTest, VideosByNameAndFrameSize)
         EXPECT_EQ(got.height, c.expected.height);
     }
     Write(Path("text.mp4"), "not a video");
-    EXPECT_EQ(CheckVideo(Path("text.mp4")).result, 1); // cannot be probed here: accepted
+    EXPECT_EQ(CheckVideo(Path("text.mp4")).result, 0); // does not probe as a video
     EXPECT_EQ(CheckVideo(Path("full.mkv.txt")).result, 0);
     EXPECT_EQ(CheckVideo(Path("movie.mp4x")).result, 0);
+}
+
+TEST_F(MediaCheckTest, OnlyAbsoluteRegularFilesOfTheRoleMayBeOpened)
+{
+    Write(Path("a.jpg"), "x");
+    Write(Path("a.mp4"), "x");
+    Write(Path("notes.txt"), "x");
+    ASSERT_TRUE(QDir().mkpath(Path("folder.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.jpg")).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        KivMediaRole role;
+        bool openable;
+    };
+    const Case cases[] = {
+        {Path("a.jpg"), KivMediaRole::Picture, true},
+        {Path("a.jpg"), KivMediaRole::Background, true},
+        {Path("a.jpg"), KivMediaRole::Clip, false},
+        {Path("a.mp4"), KivMediaRole::Clip, true},
+        {Path("a.mp4"), KivMediaRole::Picture, false},
+        {Path("notes.txt"), KivMediaRole::Picture, false},
+        {Path("folder.png"), KivMediaRole::Background, false},
+        {Path("pipe.jpg"), KivMediaRole::Picture, false},
+        {Path("missing.jpg"), KivMediaRole::Picture, false},
+        {"/dev/zero", KivMediaRole::Clip, false},
+        {"/etc/passwd", KivMediaRole::Picture, false},
+        {"a.jpg", KivMediaRole::Picture, false}, // relative: never against the current folder
+        {"../a.jpg", KivMediaRole::Picture, false},
+        {"C:\\a.jpg", KivMediaRole::Picture, false},
+        {"", KivMediaRole::Picture, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOpenableMedia(c.path, c.role), c.openable) << c.path.toStdString() << " " << int(c.role);
 }
 
 TEST(MediaCheckLog, LineCutOnCharacters)

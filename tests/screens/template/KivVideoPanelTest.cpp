@@ -82,15 +82,12 @@ TEST_F(VideoPanelTest, RefusedAndSilentClipsByTheirCheck)
     const QString text = dir.filePath(QString(70, QLatin1Char('x')) + ".txt");
     MessageBoxScript boxes;
     panel.OnDropFiles({big, audio, text});
-    ASSERT_EQ(boxes.texts.size(), 2);
+    ASSERT_EQ(boxes.texts.size(), 3);
     EXPECT_EQ(boxes.texts[0], FormatVideoResolutionError(1922, 1080));
-    EXPECT_EQ(boxes.texts[1], QString(60, QLatin1Char('x')) + "...\nThis file format is not supported.");
-    // The clip without a picture stays, without preview.
-    EXPECT_EQ(panel.SlotPath(0), audio);
-    EXPECT_EQ(panel.SlotFailed(0), 1);
-    EXPECT_EQ(panel.Strip()->List()->m_bFailed[0], 1);
-    EXPECT_EQ(panel.SlotPath(1), "DEFAULT_VIDEO");
-    EXPECT_EQ(panel.Tile().m_picture.GetAfterRotWidth(), 328); // the no-preview picture
+    // A file without a picture to probe is no clip.
+    EXPECT_EQ(boxes.texts[1], "sound.mp4\nThis file format is not supported.");
+    EXPECT_EQ(boxes.texts[2], QString(60, QLatin1Char('x')) + "...\nThis file format is not supported.");
+    EXPECT_EQ(panel.SlotPath(0), "DEFAULT_VIDEO");
     panel.grab();
 }
 
