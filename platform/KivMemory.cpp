@@ -9,6 +9,11 @@ void KivTuneAllocator()
     mallopt(M_MXFAST, 0);
 }
 
+void KivReleaseFreeMemory()
+{
+    malloc_trim(0);
+}
+
 void* KivAllocHugeBlock()
 {
     // Mapped apart from the C heap, so a freed block goes back to the system

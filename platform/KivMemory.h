@@ -11,6 +11,10 @@
 // every such block of the heap. Call once, at the start of the process.
 void KivTuneAllocator();
 
+// Gives the C heap's free pages back to the system, in every thread's arena.
+// For after work whose large blocks are all freed at once (a decoder's frames).
+void KivReleaseFreeMemory();
+
 // A block of KivHugeBlockBytes for many small objects that live long:
 // aligned to its size and offered to the kernel's transparent huge pages, so
 // touching it costs one page fault instead of one per 4 KiB page. Null when
