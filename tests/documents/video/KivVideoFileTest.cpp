@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivTestClips.h"
@@ -156,4 +157,16 @@ TEST_F(VideoFileTest, PlaybackGivesEveryFrameInOrderAndRewinds)
         EXPECT_TRUE(Bluish(Centre(last)));
         ASSERT_TRUE(file.Rewind());
     }
+}
+
+TEST_F(VideoFileTest, AVideoDecoderRunsOnAtMostFourThreads)
+{
+    ASSERT_TRUE(KivTestClips::MakeSolid(Path("720p.mp4"), 1280, 720, 1, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = threads();
+    CKivVideoFile file;
+    ASSERT_TRUE(file.Open(Path("720p.mp4")));
+    ASSERT_TRUE(file.OpenVideoDecoder());
+    ASSERT_FALSE(file.DecodeFrameAt(500).isNull());
+    EXPECT_LE(threads() - before, 4);
 }

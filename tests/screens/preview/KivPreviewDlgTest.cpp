@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 #include "KivContentFixture.h"
+#include "KivTestClips.h"
+#include "KivTestHeap.h"
 #include "PreviewTestSupport.h"
 #include "controls/KivTransArrow.h"
 #include "core/KivAppState.h"
@@ -255,4 +257,23 @@ TEST_F(PreviewDlgTest, WithoutAContentThePreviewEndsAtOnce)
 {
     Make();
     EXPECT_EQ(preview->DoModal(), QDialog::Accepted);
+}
+
+TEST_F(PreviewDlgTest, AFinishedPreviewKeepsNothing)
+{
+    const QString clip = dir.filePath("720p.mp4");
+    ASSERT_TRUE(KivTestClips::MakeSolid(clip, 1280, 720, 1, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    const auto preview1 = [&] {
+        content = Builder(1920, 1080).Clips({0, 0, 960, 540}, {clip}).Build();
+        Make();
+        Run([&] { return preview->clipsAtEnd.size() == 1 && Playing(); });
+        EXPECT_TRUE(finished);
+        preview.reset();
+        content.reset();
+    };
+    preview1(); // what Qt and the libraries make once
+    const std::size_t before = KivHeapInUse();
+    preview1();
+    const std::size_t after = KivHeapInUse();
+    EXPECT_LT(after, before + 256 * 1024) << (after - before) << " bytes kept";
 }
