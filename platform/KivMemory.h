@@ -10,9 +10,7 @@
 // the cache, instead of waiting in a fast bin for a later merge that walks
 // every such block of the heap. Call once, at the start of the process.
 void KivTuneAllocator();
-
-// Gives the C heap's free pages back to the system, in every thread's arena.
-// For after work whose large blocks are all freed at once (a decoder's frames).
+// Hands the heap's free pages back to the system, after a large document closes.
 void KivReleaseFreeMemory();
 
 // A block of KivHugeBlockBytes for many small objects that live long:

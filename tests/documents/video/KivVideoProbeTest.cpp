@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivTestClips.h"
-#include "KivTestHeap.h"
+#include "KivTestMemory.h"
 #include "documents/video/KivVideoProbe.h"
 
 namespace {
@@ -170,9 +170,9 @@ TEST_F(VideoProbeTest, AProbeKeepsNothingOnceItReturns)
 {
     ASSERT_TRUE(Solid("720p.mp4", {1280, 720}, 2, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     Probe(Path("720p.mp4")); // the libraries' tables, made once
-    const std::size_t before = KivHeapInUse();
+    const std::size_t before = KivAllocatedBytes();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Probe(Path("720p.mp4")).hr, S_OK);
-    const std::size_t after = KivHeapInUse();
+    const std::size_t after = KivAllocatedBytes();
     EXPECT_LT(after, before + 64 * 1024) << (after - before) << " bytes kept";
 }

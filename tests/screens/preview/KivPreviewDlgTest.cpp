@@ -7,7 +7,7 @@
 #include <QTimer>
 #include "KivContentFixture.h"
 #include "KivTestClips.h"
-#include "KivTestHeap.h"
+#include "KivTestMemory.h"
 #include "PreviewTestSupport.h"
 #include "controls/KivTransArrow.h"
 #include "core/KivAppState.h"
@@ -272,8 +272,8 @@ TEST_F(PreviewDlgTest, AFinishedPreviewKeepsNothing)
         content.reset();
     };
     preview1(); // what Qt and the libraries make once
-    const std::size_t before = KivHeapInUse();
+    const std::size_t before = KivAllocatedBytes();
     preview1();
-    const std::size_t after = KivHeapInUse();
+    const std::size_t after = KivAllocatedBytes();
     EXPECT_LT(after, before + 256 * 1024) << (after - before) << " bytes kept";
 }
