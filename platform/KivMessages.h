@@ -67,6 +67,7 @@ constexpr UINT WM_KIV_THUMBNAIL_READY = 0x36CD;
 constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
 constexpr UINT WM_KIV_GRAPH_EVENT = 0xB335;
 constexpr UINT WM_KIV_CLIP_FINISHED = 0xB336;
+constexpr UINT WM_KIV_CLIP_FAILED = 0xB337;
 
 // The schedule step's windows and workers.
 constexpr int EN_SETFOCUS = 0x0100;

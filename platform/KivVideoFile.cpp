@@ -1,9 +1,12 @@
 #include "KivVideoFile.h"
+#include "KivMemory.h"
 #include "KivReadFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -25,6 +29,9 @@ constexpr milliseconds kTimeLimit(4000);
 constexpr int kPacketBudget = 4000;
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr int kMaxSide = 8192;
+// Decoder threads: four keep a 4K clip at 30 frames a second, and each
+// thread holds frames of its own.
+constexpr unsigned kMaxVideoThreads = 4;
 
 void QuietLibraries()
 {
@@ -55,9 +62,18 @@ struct PacketDeleter {
 struct ScaleDeleter {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
+struct ResampleDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 using ScalePtr = std::unique_ptr<SwsContext, ScaleDeleter>;
+using ResamplePtr = std::unique_ptr<SwrContext, ResampleDeleter>;
+
+int VideoThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxVideoThreads));
+}
 
 // A decoded frame as Format_RGB32 at size (the frame's own when empty),
 // through scale, which is made again only when the sizes or format change.
@@ -94,6 +110,8 @@ struct CKivVideoFile::Playback {
     std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
     FramePtr frame{av_frame_alloc()};
     ScalePtr scale;
+    ResamplePtr resample;
+    KivAudioFormat resampled; // the format resample makes
     bool draining = false;
     bool haveFrame = false;
     std::int64_t ms = 0;
@@ -122,7 +140,17 @@ void CKivVideoFile::CodecDeleter::operator()(AVCodecContext* context) const
 }
 
 CKivVideoFile::CKivVideoFile() = default;
-CKivVideoFile::~CKivVideoFile() = default;
+
+CKivVideoFile::~CKivVideoFile()
+{
+    const bool decoded = m_decoder != nullptr;
+    m_playback.reset();
+    m_decoder.reset();
+    m_format.reset();
+    m_io.reset();
+    if (decoded)
+        KivReleaseFreeMemory();
+}
 
 int CKivVideoFile::ReadPacket(void* self, std::uint8_t* buffer, int size)
 {
@@ -144,7 +172,8 @@ std::int64_t CKivVideoFile::Seek(void* self, std::int64_t offset, int whence)
 
 int CKivVideoFile::Interrupted(void* self)
 {
-    return steady_clock::now() > static_cast<CKivVideoFile*>(self)->m_deadline ? 1 : 0;
+    const auto* file = static_cast<CKivVideoFile*>(self);
+    return (file->m_pCancel && *file->m_pCancel) || steady_clock::now() > file->m_deadline ? 1 : 0;
 }
 
 bool CKivVideoFile::Open(const QString& path)
@@ -218,19 +247,47 @@ bool CKivVideoFile::OpenVideoDecoder()
     const AVCodecParameters* parameters = m_format->streams[best]->codecpar;
     if (parameters->width <= 0 || parameters->height <= 0)
         return false;
-    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
+    return OpenDecoder(best, codec, VideoThreads());
+}
+
+bool CKivVideoFile::OpenAudioDecoder()
+{
+    if (!m_format)
         return false;
-    decoder->thread_count = 0; // as many as the machine has
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = m_format->streams[i]->codecpar;
+        if (parameters->codec_type != AVMEDIA_TYPE_AUDIO || parameters->sample_rate <= 0 ||
+            parameters->ch_layout.nb_channels <= 0)
+            continue;
+        const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+        return codec && OpenDecoder(static_cast<int>(i), codec, 1);
+    }
+    return false;
+}
+
+// Opens the decoder of stream; every other stream is skipped from then on.
+bool CKivVideoFile::OpenDecoder(int stream, const AVCodec* codec, int threads)
+{
+    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), m_format->streams[stream]->codecpar) < 0)
+        return false;
+    decoder->thread_count = threads;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return false;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        if (static_cast<int>(i) != best)
+        if (static_cast<int>(i) != stream)
             m_format->streams[i]->discard = AVDISCARD_ALL;
     }
-    m_nStream = best;
+    m_nStream = stream;
     m_decoder = std::move(decoder);
     return true;
+}
+
+KivAudioFormat CKivVideoFile::AudioFormat() const
+{
+    if (!m_decoder || m_decoder->codec_type != AVMEDIA_TYPE_AUDIO)
+        return {};
+    return {m_decoder->sample_rate, m_decoder->ch_layout.nb_channels};
 }
 
 QSize CKivVideoFile::VideoSize() const
@@ -298,6 +355,14 @@ std::int64_t CKivVideoFile::StreamStart() const
     return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
 }
 
+std::int64_t CKivVideoFile::PlaybackMs(std::int64_t pts) const
+{
+    const std::int64_t ms = av_rescale_q(pts, m_format->streams[m_nStream]->time_base, AVRational{1, 1000});
+    if (m_format->start_time != AV_NOPTS_VALUE)
+        return ms - av_rescale(m_format->start_time, 1000, AV_TIME_BASE);
+    return ms - av_rescale_q(StreamStart(), m_format->streams[m_nStream]->time_base, AVRational{1, 1000});
+}
+
 bool CKivVideoFile::DecodeNextFrame(std::int64_t* ms)
 {
     if (!m_decoder)
@@ -317,16 +382,54 @@ bool CKivVideoFile::DecodeNextFrame(std::int64_t* ms)
     // A frame without a time keeps the time of the one before.
     const std::int64_t pts = playback.frame->best_effort_timestamp;
     if (pts != AV_NOPTS_VALUE)
-        playback.ms = av_rescale_q(pts - StreamStart(), m_format->streams[m_nStream]->time_base, AVRational{1, 1000});
+        playback.ms = PlaybackMs(pts);
     *ms = playback.ms;
     return true;
 }
 
 QImage CKivVideoFile::ScaleFrame(QSize size)
 {
-    if (!m_playback || !m_playback->haveFrame)
+    if (!m_playback || !m_playback->haveFrame || m_decoder->codec_type != AVMEDIA_TYPE_VIDEO)
         return {};
     return ToImage(*m_playback->frame, size, m_playback->scale);
+}
+
+bool CKivVideoFile::ConvertSamples(const KivAudioFormat& format, std::vector<std::int16_t>* samples)
+{
+    if (!m_playback || m_decoder->codec_type != AVMEDIA_TYPE_AUDIO || format.rate <= 0 || format.channels <= 0)
+        return false;
+    Playback& playback = *m_playback;
+    AVFrame& frame = *playback.frame; // the converter takes its layout as non-const
+    if (playback.haveFrame && (!playback.resample || !(playback.resampled == format))) {
+        AVChannelLayout layout;
+        av_channel_layout_default(&layout, format.channels);
+        SwrContext* context = nullptr;
+        const bool made = swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, format.rate, &frame.ch_layout,
+                                              static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
+                                              nullptr) == 0;
+        playback.resample.reset(context);
+        av_channel_layout_uninit(&layout);
+        if (!made || swr_init(context) < 0) {
+            playback.resample.reset();
+            return false;
+        }
+        playback.resampled = format;
+    }
+    if (!playback.resample)
+        return false;
+    // After the end the converter gives what it still holds.
+    const int in = playback.haveFrame ? frame.nb_samples : 0;
+    const int room = swr_get_out_samples(playback.resample.get(), in);
+    if (room < 0)
+        return false;
+    const std::size_t used = samples->size();
+    samples->resize(used + static_cast<std::size_t>(room) * format.channels);
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(samples->data() + used);
+    const int made = swr_convert(playback.resample.get(), &out, room,
+                                 playback.haveFrame ? const_cast<const std::uint8_t**>(frame.extended_data) : nullptr,
+                                 in);
+    samples->resize(used + static_cast<std::size_t>(std::max(made, 0)) * format.channels);
+    return made >= 0;
 }
 
 bool CKivVideoFile::Rewind()
@@ -341,6 +444,7 @@ bool CKivVideoFile::Rewind()
         m_playback->draining = false;
         m_playback->haveFrame = false;
         m_playback->ms = 0;
+        m_playback->resample.reset();
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "KivVideoPlayer.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono;
@@ -8,32 +10,39 @@ using namespace std::chrono;
 // kMaxGap, so that a slow machine still sees pictures move.
 constexpr milliseconds kLate(20);
 constexpr milliseconds kMaxGap(100);
+// How often a wait looks at the sound's clock again.
+constexpr milliseconds kClockPoll(5);
 
 } // namespace
 
-CKivVideoPlayer::CKivVideoPlayer(Notify notify) : m_notify(std::move(notify)) {}
+CKivVideoPlayer::CKivVideoPlayer(Notify notify, std::unique_ptr<CKivAudioOutput> sound)
+    : m_notify(std::move(notify)), m_output(std::move(sound))
+{
+}
 
 CKivVideoPlayer::~CKivVideoPlayer()
 {
     Stop();
 }
 
-bool CKivVideoPlayer::Open(const QString& path)
+void CKivVideoPlayer::Open(const QString& path)
 {
     Stop();
-    m_bOpen = m_file.Open(path) && m_file.OpenVideoDecoder();
-    return m_bOpen;
+    m_path = path;
+    m_file.reset();
+    m_bRewind = false;
 }
 
 bool CKivVideoPlayer::Play(QSize size)
 {
     Stop();
-    if (!m_bOpen)
+    if (m_path.isEmpty())
         return false;
     {
         std::lock_guard lock(m_mutex);
         m_bStop = false;
     }
+    m_bCancel = false;
     m_thread = std::thread(&CKivVideoPlayer::Run, this, size);
     return true;
 }
@@ -46,14 +55,16 @@ void CKivVideoPlayer::Stop()
         std::lock_guard lock(m_mutex);
         m_bStop = true;
     }
+    m_bCancel = true;
     m_wake.notify_all();
     m_thread.join();
+    m_sound.Stop();
 }
 
-bool CKivVideoPlayer::Rewind()
+void CKivVideoPlayer::Rewind()
 {
     Stop();
-    return m_bOpen && m_file.Rewind();
+    m_bRewind = m_file != nullptr;
 }
 
 bool CKivVideoPlayer::IsPlaying() const
@@ -74,46 +85,101 @@ QImage CKivVideoPlayer::NewestFrame() const
     return m_newest;
 }
 
-bool CKivVideoPlayer::HoldUntil(steady_clock::time_point due)
-{
-    std::unique_lock lock(m_mutex);
-    return !m_wake.wait_until(lock, due, [this] { return m_bStop; });
-}
-
-void CKivVideoPlayer::Announce(bool ended)
+void CKivVideoPlayer::Announce(bool Events::*what)
 {
     {
         std::lock_guard lock(m_mutex);
-        (ended ? m_events.ended : m_events.frame) = true;
+        m_events.*what = true;
     }
     if (!m_bAnnounced.exchange(true) && m_notify)
         m_notify();
 }
 
-void CKivVideoPlayer::Run(QSize size)
+bool CKivVideoPlayer::OpenFile()
+{
+    m_file = std::make_unique<CKivVideoFile>();
+    m_file->SetCancel(&m_bCancel);
+    if (!m_file->Open(m_path) || !m_file->OpenVideoDecoder()) {
+        m_file.reset();
+        return false;
+    }
+    m_sound.Open(m_path, &m_bCancel);
+    return true;
+}
+
+std::int64_t CKivVideoPlayer::ClockMs()
+{
+    const steady_clock::time_point now = steady_clock::now();
+    std::int64_t ms = 0;
+    if (m_sound.Clock(&ms)) {
+        m_nAnchorMs = ms;
+        m_anchor = now;
+        return ms;
+    }
+    return m_nAnchorMs + duration_cast<milliseconds>(now - m_anchor).count();
+}
+
+bool CKivVideoPlayer::Wait(milliseconds time)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_for(lock, time, [this] { return m_bStop; });
+}
+
+bool CKivVideoPlayer::HoldUntil(std::int64_t ms)
+{
+    for (std::int64_t left = ms - ClockMs(); left > 0; left = ms - ClockMs()) {
+        if (!Wait(std::min(milliseconds(left), kClockPoll)))
+            return false;
+    }
+    return true;
+}
+
+bool CKivVideoPlayer::WaitForSound()
 {
     std::int64_t ms = 0;
-    if (!m_file.DecodeNextFrame(&ms)) {
-        Announce(true);
+    while (m_sound.Clock(&ms)) {
+        if (!Wait(kClockPoll))
+            return false;
+    }
+    return true;
+}
+
+void CKivVideoPlayer::Run(QSize size)
+{
+    if (!m_file && !OpenFile()) {
+        if (!m_bCancel)
+            Announce(&Events::failed);
         return;
     }
-    // The first frame sets the clock: frame times count from it.
-    const steady_clock::time_point start = steady_clock::now() - milliseconds(ms);
-    steady_clock::time_point shown = steady_clock::now();
+    const bool rewind = std::exchange(m_bRewind, false);
+    if (rewind)
+        m_file->Rewind();
+    if (m_sound.Begin(rewind) == CKivAudioTrack::Sound::Unheard)
+        Announce(&Events::unheard);
+    std::int64_t ms = 0;
+    if (!m_file->DecodeNextFrame(&ms)) {
+        if (!m_bCancel)
+            Announce(&Events::failed);
+        return;
+    }
+    // The first frame sets the steady clock.
+    m_nAnchorMs = ms;
+    m_anchor = steady_clock::now();
+    steady_clock::time_point shown = m_anchor;
     do {
-        const steady_clock::time_point due = start + milliseconds(ms);
-        const steady_clock::time_point now = steady_clock::now();
-        if (now > due + kLate && now - shown < kMaxGap)
+        if (ClockMs() > ms + kLate.count() && steady_clock::now() - shown < kMaxGap)
             continue;
-        QImage image = m_file.ScaleFrame(size);
-        if (!HoldUntil(due))
+        QImage image = m_file->ScaleFrame(size);
+        if (!HoldUntil(ms))
             return;
         shown = steady_clock::now();
         {
             std::lock_guard lock(m_mutex);
             m_newest = std::move(image);
         }
-        Announce(false);
-    } while (m_file.DecodeNextFrame(&ms));
-    Announce(true);
+        Announce(&Events::frame);
+    } while (m_file->DecodeNextFrame(&ms));
+    // A stop cuts the decoding short: that is no end.
+    if (!m_bCancel && WaitForSound())
+        Announce(&Events::ended);
 }

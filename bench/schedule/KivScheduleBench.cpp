@@ -16,12 +16,9 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchProcess.h"
 #include "documents/schedule/KivScheduleProgram.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivMemory.h"
@@ -109,37 +106,7 @@ int RunStep(const std::string& step, const std::vector<std::string>& args)
     return 2;
 }
 
-struct Measure {
-    double seconds = 0; // wall time of the fastest run
-    long peakKiB = 0;   // the largest peak resident set of the runs
-    bool ok = true;
-};
-
-// Runs a program (its output to outPath, or discarded) and measures it.
-Measure RunOnce(const std::vector<std::string>& command, const char* outPath)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outPath ? outPath : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0)
-            dup2(out, STDOUT_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    Measure m;
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        m.ok = false;
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peakKiB = usage.ru_maxrss;
-    return m;
-}
+using Measure = KivProcessMeasure;
 
 // Keeps the fastest time and the largest peak of the runs.
 void Add(Measure& best, const Measure& m)
@@ -154,7 +121,7 @@ Measure Run(const std::vector<std::string>& command, const char* outPath = nullp
     Measure best;
     best.seconds = 1e30;
     for (int i = 0; i < kRuns; ++i)
-        Add(best, RunOnce(command, outPath));
+        Add(best, KivRunMeasured(command, outPath));
     return best;
 }
 
@@ -166,8 +133,8 @@ std::pair<Measure, Measure> RunInTurn(const std::vector<std::string>& step, cons
     std::pair<Measure, Measure> best;
     best.first.seconds = best.second.seconds = 1e30;
     for (int i = 0; i < kRuns; ++i) {
-        Add(best.first, RunOnce(step, nullptr));
-        Add(best.second, RunOnce(reference, referenceOut));
+        Add(best.first, KivRunMeasured(step, nullptr));
+        Add(best.second, KivRunMeasured(reference, referenceOut));
     }
     return best;
 }
@@ -191,7 +158,7 @@ int main(int argc, char** argv)
     std::printf("load time per block:\n");
     for (int blocks : {1000, 10000, 40000}) {
         const std::string path = dir.filePath(QStringLiteral("blocks-%1.sch").arg(blocks)).toStdString();
-        if (!RunOnce({self, "--generate", std::to_string(blocks), path}, nullptr).ok) {
+        if (!KivRunMeasured({self, "--generate", std::to_string(blocks), path}, nullptr).ok) {
             std::fprintf(stderr, "cannot generate %d blocks\n", blocks);
             return 1;
         }

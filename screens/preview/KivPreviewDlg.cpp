@@ -11,12 +11,15 @@
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
 #include "documents/content/KivVideo.h"
+#include "platform/KivDelay.h"
 #include "platform/KivImageFile.h"
 
 namespace {
 
 constexpr int kPictureIcon = 1856;
 constexpr int kVideoIcon = 1855;
+constexpr UINT kNextClipTimer = 1;
+constexpr int kFailedClipMs = 2000; // the placeholder of a clip that cannot play
 
 } // namespace
 
@@ -173,6 +176,9 @@ LRESULT CPreviewDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM)
     case WM_KIV_CLIP_FINISHED:
         OnClipFinished();
         return 1;
+    case WM_KIV_CLIP_FAILED:
+        OnClipFailed();
+        return 1;
     default:
         return 0;
     }
@@ -180,14 +186,21 @@ LRESULT CPreviewDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 
 void CPreviewDlg::OnStartVideo(int zone)
 {
-    CKivPage* page = ZonePage();
-    auto* video = page ? dynamic_cast<CKivVideo*>(page->GetZone(zone)) : nullptr;
+    CKivVideo* video = VideoZone();
     if (m_bClosed || !video || zone != m_nVideoZone || !m_bVideoReady || !m_pGraph)
         return;
     m_bVideoStarted = true;
     m_nPlayResult = PlayCurrentClip(*video);
     // The whole zone: a clip that does not play shows the placeholder over all of it.
     update(GetZoneRect(zone).ToQRect());
+    if (!m_nPlayResult)
+        OnClipFailed();
+}
+
+CKivVideo* CPreviewDlg::VideoZone() const
+{
+    CKivPage* page = ZonePage();
+    return page ? dynamic_cast<CKivVideo*>(page->GetZone(m_nVideoZone)) : nullptr;
 }
 
 int CPreviewDlg::PlayCurrentClip(CKivVideo& video)
@@ -208,8 +221,34 @@ void CPreviewDlg::OnNextPicture(int zone)
 
 void CPreviewDlg::OnClipFinished()
 {
-    CKivPage* page = ZonePage();
-    auto* video = page ? dynamic_cast<CKivVideo*>(page->GetZone(m_nVideoZone)) : nullptr;
+    m_nFailedInRow = 0;
+    PlayNextClip();
+}
+
+void CPreviewDlg::OnClipFailed()
+{
+    CKivVideo* video = VideoZone();
+    if (m_bClosed || !video || !m_bVideoReady)
+        return;
+    m_nPlayResult = 0;
+    update(GetZoneRect(m_nVideoZone).ToQRect());
+    // When every clip has failed in a row, trying them again would fail too.
+    if (++m_nFailedInRow >= std::max(video->CountLoaded(), 1))
+        return;
+    m_timers.SetTimer(kNextClipTimer, static_cast<int>(kFailedClipMs * KivDelay::Scale()));
+}
+
+void CPreviewDlg::timerEvent(QTimerEvent* event)
+{
+    if (m_timers.IdOf(event) != kNextClipTimer)
+        return QDialog::timerEvent(event);
+    m_timers.KillTimer(kNextClipTimer);
+    PlayNextClip();
+}
+
+void CPreviewDlg::PlayNextClip()
+{
+    CKivVideo* video = VideoZone();
     if (m_bClosed || !video || !m_bVideoReady)
         return;
     // A clip that fails to start must not leave the previous player showing.
@@ -224,11 +263,14 @@ void CPreviewDlg::OnClipFinished()
     // The next clip may fit another rectangle; one clip keeps its last frame.
     if (video->CountLoaded() > 1 || !m_nPlayResult)
         update(GetZoneRect(m_nVideoZone).ToQRect());
+    if (m_bVideoReady && !m_nPlayResult)
+        OnClipFailed();
 }
 
 void CPreviewDlg::Close()
 {
     m_bClosed = true;
+    m_timers.KillTimer(kNextClipTimer);
     if (m_pGraph)
         m_pGraph->StopAndRewind();
     m_ticker.Stop();

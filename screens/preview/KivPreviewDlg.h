@@ -2,6 +2,8 @@
 // The full-screen preview of a content: background colour and pictures, the
 // zones scaled to the screen, picture zones stepping on the ticker's word,
 // the first video zone playing its clips in a loop, texts and input sources.
+// A clip that cannot play shows the placeholder for two seconds before the
+// next; once every clip has failed in a row the placeholder stays.
 // Closed by the close button, Enter, Esc or WM_KIV_PREVIEW_END; the current
 // picture and clip of every zone are put back when it is deleted.
 // UI thread only.
@@ -12,6 +14,7 @@
 #include "KivSlideshowTicker.h"
 #include "KivVideoPlaybackGraph.h"
 #include "platform/KivMessageTarget.h"
+#include "platform/KivWindowTimers.h"
 
 class CKivContent;
 class CKivPage;
@@ -45,6 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
@@ -58,6 +62,10 @@ private:
     void OnStartVideo(int zone);
     void OnNextPicture(int zone);
     void OnClipFinished();
+    void OnClipFailed();
+    // The zone's next clip in a new graph.
+    void PlayNextClip();
+    CKivVideo* VideoZone() const;
     bool SetUpGraph(int zone);
     // Plays the zone's current clip in the graph; 0 when it has no file or cannot play.
     int PlayCurrentClip(CKivVideo& video);
@@ -80,4 +88,6 @@ private:
     bool m_bClosed = false; // no clip starts after closing
     std::map<int, int> m_savedIndexes;
     QSize m_screenSize;
+    int m_nFailedInRow = 0; // clips that failed since one last played
+    CKivWindowTimers m_timers{this};
 };

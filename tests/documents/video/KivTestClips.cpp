@@ -1,5 +1,6 @@
 #include "KivTestClips.h"
 
+#include <cstring>
 #include <QProcess>
 
 namespace KivTestClips {
@@ -29,6 +30,50 @@ bool MakeRedGreenBlue(const QString& path)
     return Ffmpeg(Colour("0xFF0000", "64x48", 1) + Colour("0x00FF00", "64x48", 1) + Colour("0x0000FF", "64x48", 1) +
                   QStringList{"-filter_complex", "[0][1][2]concat=n=3:v=1:a=0", "-c:v", "libx264", "-pix_fmt",
                               "yuv420p", path});
+}
+
+bool MakeCountedTone(const QString& path, double videoSeconds, double toneSeconds)
+{
+    // Column c (8 pixels wide) is light when bit c of the frame number is set.
+    const QString counter =
+        QStringLiteral("nullsrc=s=64x16:r=%1:d=%2,format=gray,geq=lum='if(mod(floor(N/pow(2\\,floor(X/8)))\\,2)\\,235\\,16)'")
+            .arg(kCountedRate)
+            .arg(videoSeconds);
+    QStringList arguments{"-f", "lavfi", "-i", counter};
+    if (toneSeconds > 0)
+        arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(toneSeconds);
+    arguments << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
+    if (toneSeconds > 0)
+        arguments << "-c:a" << "pcm_s16le";
+    return Ffmpeg(arguments << path);
+}
+
+int FrameNumber(const QImage& frame)
+{
+    if (frame.isNull())
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const QRgb p = frame.pixel((bit * 8 + 4) * frame.width() / 64, frame.height() / 2);
+        const int light = qGray(p);
+        if (light > 96 && light < 160)
+            return -1;
+        number |= (light >= 160 ? 1 : 0) << bit;
+    }
+    return number;
+}
+
+std::vector<std::int16_t> DecodedTone(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-vn", "-f", "s16le", "-ac", "1",
+                                             "-ar", "48000", "pipe:1"});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
 }
 
 } // namespace KivTestClips

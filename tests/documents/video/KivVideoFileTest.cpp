@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivTestClips.h"
 #include "platform/KivVideoFile.h"
-#include "platform/KivVideoPlayer.h"
 
 namespace {
 
-bool Greenish(QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; }
-bool Reddish(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
-bool Bluish(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
-
-QRgb Centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+using KivTestClips::Bluish;
+using KivTestClips::Centre;
+using KivTestClips::Greenish;
+using KivTestClips::Reddish;
 
 void WriteText(const QString& path, const QByteArray& text)
 {
@@ -163,48 +159,14 @@ TEST_F(VideoFileTest, PlaybackGivesEveryFrameInOrderAndRewinds)
     }
 }
 
-TEST_F(VideoFileTest, PlayerHoldsFramesToTheirTimeAndAnnouncesOnce)
+TEST_F(VideoFileTest, AVideoDecoderRunsOnAtMostFourThreads)
 {
-    using namespace std::chrono;
-    ASSERT_TRUE(KivTestClips::MakeRedGreenBlue(Path("rgb.mp4")));
-    std::atomic<int> notices{0};
-    CKivVideoPlayer player([&] { ++notices; });
-    EXPECT_FALSE(player.Play({32, 24})) << "nothing open";
-    EXPECT_FALSE(player.Open(Path("missing.mp4")));
-    ASSERT_TRUE(player.Open(Path("rgb.mp4")));
-
-    // Nobody takes the events: one notice however many frames wait.
-    const auto start = steady_clock::now();
-    ASSERT_TRUE(player.Play({32, 24}));
-    while (player.NewestFrame().isNull() || !Greenish(Centre(player.NewestFrame())))
-        std::this_thread::sleep_for(milliseconds(5));
-    EXPECT_GE(steady_clock::now() - start, milliseconds(950)) << "green is due at 1 s";
-    EXPECT_EQ(notices, 1);
-    EXPECT_EQ(player.NewestFrame().size(), QSize(32, 24));
-
-    // Taking the events arms the next notice; the end comes with the clip.
-    CKivVideoPlayer::Events seen;
-    while (!seen.ended) {
-        const int before = notices;
-        const CKivVideoPlayer::Events events = player.TakeEvents();
-        seen.frame |= events.frame;
-        seen.ended |= events.ended;
-        while (!seen.ended && notices == before)
-            std::this_thread::sleep_for(milliseconds(5));
-    }
-    EXPECT_TRUE(seen.frame);
-    EXPECT_GE(steady_clock::now() - start, milliseconds(2850));
-    EXPECT_TRUE(Bluish(Centre(player.NewestFrame())));
-
-    // Rewound, it starts again with red; a stop mid-clip joins at once.
-    ASSERT_TRUE(player.Rewind());
-    player.TakeEvents();
-    ASSERT_TRUE(player.Play({32, 24}));
-    while (!Reddish(Centre(player.NewestFrame())))
-        std::this_thread::sleep_for(milliseconds(5));
-    const auto stopping = steady_clock::now();
-    player.Stop();
-    EXPECT_LT(steady_clock::now() - stopping, milliseconds(500));
-    EXPECT_FALSE(player.IsPlaying());
-    EXPECT_FALSE(player.TakeEvents().ended);
+    ASSERT_TRUE(KivTestClips::MakeSolid(Path("720p.mp4"), 1280, 720, 1, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = threads();
+    CKivVideoFile file;
+    ASSERT_TRUE(file.Open(Path("720p.mp4")));
+    ASSERT_TRUE(file.OpenVideoDecoder());
+    ASSERT_FALSE(file.DecodeFrameAt(500).isNull());
+    EXPECT_LE(threads() - before, 4);
 }

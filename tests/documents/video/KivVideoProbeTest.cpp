@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivTestClips.h"
+#include "KivTestMemory.h"
 #include "documents/video/KivVideoProbe.h"
 
 namespace {
@@ -163,4 +164,15 @@ TEST_F(VideoProbeTest, ProbesOnTwoThreadsAtOnce)
     EXPECT_EQ(small.frame.size(), QSize(64, 48));
     EXPECT_EQ(large.hr, E_ABORT);
     EXPECT_EQ(large.frame.size(), QSize(3840, 2160));
+}
+
+TEST_F(VideoProbeTest, AProbeKeepsNothingOnceItReturns)
+{
+    ASSERT_TRUE(Solid("720p.mp4", {1280, 720}, 2, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    Probe(Path("720p.mp4")); // the libraries' tables, made once
+    const std::size_t before = KivAllocatedBytes();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Probe(Path("720p.mp4")).hr, S_OK);
+    const std::size_t after = KivAllocatedBytes();
+    EXPECT_LT(after, before + 64 * 1024) << (after - before) << " bytes kept";
 }

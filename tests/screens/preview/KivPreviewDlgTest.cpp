@@ -6,28 +6,42 @@
 #include <QTest>
 #include <QTimer>
 #include "KivContentFixture.h"
+#include "KivTestClips.h"
+#include "KivTestMemory.h"
 #include "PreviewTestSupport.h"
 #include "controls/KivTransArrow.h"
 #include "core/KivAppState.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivVideo.h"
+#include "platform/KivDelay.h"
 #include "screens/preview/KivPreviewDlg.h"
 
 namespace {
 
 using KivContentFixture::Builder;
 
-// Records the current clip at each clip end it is told of.
+// Records the current clip at each clip end or failure it is told of.
 class RecordingPreview : public CPreviewDlg {
 public:
     using CPreviewDlg::CPreviewDlg;
     std::vector<int> clipsAtEnd;
+    struct Failure {
+        int clip;
+        qint64 ms; // since the preview was made
+    };
+    std::vector<Failure> failures;
+    std::vector<qint64> endTimes;
     std::function<int()> currentClip;
+    QElapsedTimer made = [] { QElapsedTimer t; t.start(); return t; }();
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
-        if (msg == WM_KIV_CLIP_FINISHED)
+        if (msg == WM_KIV_CLIP_FINISHED) {
             clipsAtEnd.push_back(currentClip());
+            endTimes.push_back(made.elapsed());
+        }
+        if (msg == WM_KIV_CLIP_FAILED)
+            failures.push_back({currentClip(), made.elapsed()});
         return CPreviewDlg::OnMessage(msg, wParam, lParam);
     }
 };
@@ -41,6 +55,13 @@ protected:
         return KivContentFixture::MakePicture(dir.filePath(name), 64, 36, colour);
     }
     QString Clip(const QString& name, QColor colour) { return KivContentFixture::MakeClip(dir.filePath(name), colour); }
+    QString Broken(const QString& name)
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write("no clip");
+        return file.fileName();
+    }
     CKivVideo* Video(int zone) const { return dynamic_cast<CKivVideo*>(content->GetLocalPage().GetZone(zone)); }
     CKivImage* Image(int zone) const { return dynamic_cast<CKivImage*>(content->GetLocalPage().GetZone(zone)); }
     void Make(QSize screen = {960, 540})
@@ -133,23 +154,18 @@ TEST_F(PreviewDlgTest, OneClipPlaysAgainAfterEachEnd)
     EXPECT_EQ(preview->GetPlayResult(), 1);
 }
 
-TEST_F(PreviewDlgTest, AClipThatCannotPlayShowsThePlaceholderAndStaysThere)
+TEST_F(PreviewDlgTest, WhenEveryClipFailsInARowThePlaceholderStaysWithoutRetrying)
 {
-    QFile broken(dir.filePath("broken.mp4"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("no clip");
-    broken.close();
-    const QString good = Clip("1.mp4", Qt::red);
-    // First at the start, and after a clip that played.
-    for (const QStringList& clips : {QStringList{broken.fileName()}, QStringList{good, broken.fileName()}}) {
+    const QString broken = Broken("broken.mp4");
+    // One clip, and two that fail in turn (one of them missing).
+    for (const QStringList& clips : {QStringList{broken}, QStringList{dir.filePath("missing.mp4"), broken}}) {
         SCOPED_TRACE(clips.size());
         content = Builder(1920, 1080).Clips({0, 0, 960, 540}, clips).Build();
         Make();
-        const std::size_t ends = clips.size() - 1;
         QElapsedTimer timer;
         QImage shown;
         Run([&] {
-            if (!preview->IsVideoStarted() || preview->clipsAtEnd.size() < ends)
+            if (preview->failures.size() < static_cast<std::size_t>(clips.size()))
                 return false;
             if (!timer.isValid())
                 timer.start();
@@ -157,15 +173,42 @@ TEST_F(PreviewDlgTest, AClipThatCannotPlayShowsThePlaceholderAndStaysThere)
             return timer.elapsed() > 300;
         });
         EXPECT_TRUE(finished);
-        EXPECT_EQ(Video(0)->GetCurrentClip(), static_cast<int>(ends));
+        ASSERT_EQ(preview->failures.size(), static_cast<std::size_t>(clips.size())) << "each once, then no retry";
+        EXPECT_EQ(preview->failures.back().clip, static_cast<int>(clips.size()) - 1);
+        EXPECT_TRUE(preview->clipsAtEnd.empty());
         EXPECT_TRUE(preview->IsVideoReady());
         EXPECT_EQ(preview->GetPlayResult(), 0);
         EXPECT_FALSE(Playing());
-        EXPECT_EQ(preview->clipsAtEnd.size(), ends) << "no end, so no loop of failing starts";
         const RECT zone = preview->GetZoneRect(0);
         EXPECT_NE(QColor(shown.pixel(zone.left + 3, zone.top + 3)), QColor(Qt::black)) << "the placeholder, not black";
         preview.reset();
     }
+}
+
+TEST_F(PreviewDlgTest, AClipThatCannotPlayShowsThePlaceholderForTwoSecondsAndThePlaylistGoesOn)
+{
+    KivDelay::SetScale(0.25); // two seconds become half a second
+    content = Builder(1920, 1080)
+                  .Clips({0, 0, 960, 540}, {Clip("1.mp4", Qt::red), Broken("2.mp4"), Clip("3.mp4", Qt::blue)})
+                  .Build();
+    Make();
+    QImage waiting;
+    Run([&] {
+        if (preview->failures.size() == 1 && Video(0)->GetCurrentClip() == 1)
+            waiting = preview->grab().toImage();
+        return preview->clipsAtEnd.size() == 2 && Video(0)->GetCurrentClip() == 0 && Playing();
+    });
+    KivDelay::SetScale(0);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(preview->clipsAtEnd, (std::vector<int>{0, 2}));
+    ASSERT_EQ(preview->failures.size(), 1u);
+    EXPECT_EQ(preview->failures[0].clip, 1);
+    EXPECT_EQ(preview->GetPlayResult(), 1) << "the first clip plays again";
+    // The third clip starts once the placeholder has shown, and plays its second.
+    EXPECT_GE(preview->endTimes[1] - preview->failures[0].ms, 500 + 900);
+    const RECT zone = preview->GetZoneRect(0);
+    ASSERT_FALSE(waiting.isNull());
+    EXPECT_NE(QColor(waiting.pixel(zone.left + 3, zone.top + 3)), QColor(Qt::black)) << "the placeholder meanwhile";
 }
 
 TEST_F(PreviewDlgTest, AVideoZoneThatStartsLaterNeverPlays)
@@ -214,4 +257,23 @@ TEST_F(PreviewDlgTest, WithoutAContentThePreviewEndsAtOnce)
 {
     Make();
     EXPECT_EQ(preview->DoModal(), QDialog::Accepted);
+}
+
+TEST_F(PreviewDlgTest, AFinishedPreviewKeepsNothing)
+{
+    const QString clip = dir.filePath("720p.mp4");
+    ASSERT_TRUE(KivTestClips::MakeSolid(clip, 1280, 720, 1, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
+    const auto preview1 = [&] {
+        content = Builder(1920, 1080).Clips({0, 0, 960, 540}, {clip}).Build();
+        Make();
+        Run([&] { return preview->clipsAtEnd.size() == 1 && Playing(); });
+        EXPECT_TRUE(finished);
+        preview.reset();
+        content.reset();
+    };
+    preview1(); // what Qt and the libraries make once
+    const std::size_t before = KivAllocatedBytes();
+    preview1();
+    const std::size_t after = KivAllocatedBytes();
+    EXPECT_LT(after, before + 256 * 1024) << (after - before) << " bytes kept";
 }

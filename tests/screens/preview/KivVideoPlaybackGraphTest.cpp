@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include "KivRecordingOutput.h"
 #include "KivTestClips.h"
+#include "core/KivFolders.h"
+#include "core/KivLog.h"
 #include "PreviewTestSupport.h"
 #include "screens/preview/KivVideoPlaybackGraph.h"
 
@@ -71,16 +74,49 @@ TEST_F(VideoPlaybackGraphTest, AClipShowsItsFramesAndEachEndIsReportedOnce)
     graph.reset(); // joins
 }
 
-TEST_F(VideoPlaybackGraphTest, AFileWithoutVideoDoesNotPlay)
+TEST_F(VideoPlaybackGraphTest, AFileThatCannotPlayIsReportedOnceAndShowsNothing)
 {
     QFile text(Path("broken.mp4"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a clip");
     text.close();
-    ASSERT_EQ(graph->InitRenderer(&window, kVideo), S_OK);
-    for (const QString& name : {QString("broken.mp4"), QString("missing.mp4")})
-        EXPECT_EQ(graph->Play(Path(name)), 0) << name.toStdString();
-    SpinUntil([] { return false; }, 200);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(Painted().pixel(kVideo.center()), qRgb(0, 0, 0));
+    ASSERT_TRUE(KivTestClips::Ffmpeg({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "aac", Path("audio.m4a")}));
+    EXPECT_EQ(graph->Play(Path("clip.mp4")), 0) << "no renderer yet";
+    window.onMessage = [&](UINT msg, WPARAM) {
+        if (msg == WM_KIV_GRAPH_EVENT)
+            graph->OnGraphEvent();
+    };
+    for (const QString& name : {QString("broken.mp4"), QString("missing.mp4"), QString("audio.m4a")}) {
+        SCOPED_TRACE(name.toStdString());
+        window.messages.clear();
+        ASSERT_EQ(graph->InitRenderer(&window, kVideo), S_OK);
+        EXPECT_EQ(graph->Play(Path(name)), 1) << "opened on the player's thread";
+        ASSERT_TRUE(SpinUntil([&] { return window.Count(WM_KIV_CLIP_FAILED) == 1; }));
+        SpinUntil([] { return false; }, 200);
+        EXPECT_EQ(window.Count(WM_KIV_CLIP_FAILED), 1);
+        EXPECT_EQ(window.Count(WM_KIV_CLIP_FINISHED), 0);
+        EXPECT_FALSE(graph->IsPlaying());
+        EXPECT_EQ(Painted().pixel(kVideo.center()), qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(VideoPlaybackGraphTest, SoundThatNoOutputTakesIsLoggedOnceAndThePicturePlays)
+{
+    KivLog::ResetPath();
+    ASSERT_TRUE(KivTestClips::MakeCountedTone(Path("tone.mkv"), 0.5, 0.5));
+    for (int play = 0; play < 2; ++play) {
+        graph = std::make_unique<VideoPlaybackGraph>([] { return CKivRecordingOutput::None(); });
+        window.messages.clear();
+        window.onMessage = [&](UINT msg, WPARAM) {
+            if (msg == WM_KIV_GRAPH_EVENT)
+                graph->OnGraphEvent();
+        };
+        ASSERT_EQ(graph->InitRenderer(&window, kVideo), S_OK);
+        ASSERT_EQ(graph->Play(Path("tone.mkv")), 1);
+        ASSERT_TRUE(SpinUntil([&] { return window.Count(WM_KIV_CLIP_FINISHED) == 1; })) << play;
+        EXPECT_EQ(window.Count(WM_KIV_CLIP_FAILED), 0);
+    }
+    QFile log(GetDocumentsTempFolder() + "/Brenwick.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("No sound output"), 1);
 }
