@@ -1,10 +1,10 @@
 #include "KivTemplateThumbScanner.h"
 
+#include <algorithm>
 #include <system_error>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QPainter>
 #include <sys/stat.h>
 #include "KivContent.h"
 #include "core/KivAppState.h"
@@ -33,6 +33,7 @@ int CKivTemplateThumbScanner::Start(const QString& folder)
     scan.notify = m_hNotifyWnd;
     scan.inputSourceOnly = m_bInputSourceOnly;
     scan.portrait = m_bPortrait;
+    scan.cache = CKivThumbnailCache(m_strCacheFolder);
     try {
         m_thread = std::thread(&CKivTemplateThumbScanner::ThreadProc, this, std::move(scan), m_strFolder);
     } catch (const std::system_error&) {
@@ -71,6 +72,11 @@ void CKivTemplateThumbScanner::ScanFolder(const QString& folder, Scan& scan)
         names << entries.fileName();
         byLowerName.insert(entries.fileName().toLower(), entries.fileName());
     }
+    // The same order on every machine, whatever the directory's own.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     for (const QString& name : names) {
         if (m_bStop)
             return;
@@ -99,24 +105,15 @@ void CKivTemplateThumbScanner::AddTemplate(const QString& path, const QString& p
     auto item = std::make_unique<CKivGalleryItem>();
     item->m_strPath = path;
     item->m_strCaption = QFileInfo(path).fileName().toLower();
-    if (!picture.isEmpty()) {
-        const QImage image = KivLoadImage(picture);
-        if (!image.isNull()) {
-            item->m_thumbnail = QImage(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight, QImage::Format_RGB888);
-            item->m_thumbnail.fill(Qt::black);
-            QPainter painter(&item->m_thumbnail);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(item->m_thumbnail.rect(), image);
-        }
-    } else {
-        CKivContent content;
-        content.Load(path, false);
-        if (content.GetPlayerType() != QStringView(KIV_PLAYER_TYPE_WORD))
+    const QString source = picture.isEmpty() ? path : picture;
+    const QSize size(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight);
+    item->m_thumbnail = scan.cache.Find(source, size).convertToFormat(QImage::Format_RGB888);
+    if (item->m_thumbnail.isNull()) {
+        const Made made = MakeThumbnail(*item, picture);
+        if (made == Made::Nothing)
             return;
-        content.RenderThumbnail(false);
-        content.CreateTemplateThumbnail(item->m_thumbnail);
-        item->m_nWidth = content.m_nDisplayWidth;
-        item->m_nHeight = content.m_nDisplayHeight;
+        if (made == Made::New)
+            scan.cache.Keep(source, item->m_thumbnail);
     }
     WPARAM index = 0;
     {
@@ -125,4 +122,28 @@ void CKivTemplateThumbScanner::AddTemplate(const QString& path, const QString& p
         index = m_state.m_galleryItems.size() - 1;
     }
     scan.notify.Post(WM_KIV_THUMBNAIL_READY, index, scan.generation);
+}
+
+CKivTemplateThumbScanner::Made CKivTemplateThumbScanner::MakeThumbnail(CKivGalleryItem& item, const QString& picture)
+{
+    if (!picture.isEmpty()) {
+        const QImage image = KivLoadImage(picture);
+        const QSize size(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight);
+        if (image.isNull() || image.size() == size) {
+            item.m_thumbnail = image.convertToFormat(QImage::Format_RGB888);
+            return Made::Taken;
+        }
+        item.m_thumbnail =
+            image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+        return Made::New;
+    }
+    CKivContent content;
+    content.Load(item.m_strPath, false);
+    if (content.GetPlayerType() != QStringView(KIV_PLAYER_TYPE_WORD))
+        return Made::Nothing;
+    content.RenderThumbnail(false);
+    content.CreateTemplateThumbnail(item.m_thumbnail);
+    item.m_nWidth = content.m_nDisplayWidth;
+    item.m_nHeight = content.m_nDisplayHeight;
+    return Made::New;
 }

@@ -144,3 +144,53 @@ TEST(KivThumbnailList, ThumbDragScrollsInProportion)
     f.list.OnScroll(SB_VERT, SB_LINEUP, 0);
     EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 1260 - 420 - CKivThumbnailList::kLineScroll);
 }
+
+TEST(KivThumbnailList, WheelScrollsLinesOfTheBar)
+{
+    ListFixture f(30); // ten rows, 1260 pixels, 840 of scroll
+    const int notch = QApplication::wheelScrollLines() * CKivThumbnailList::kLineScroll;
+    const auto wheel = [&](int angle) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&f.list, &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), notch);
+    wheel(-240);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 3 * notch);
+    wheel(120 * 100);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 0);
+    wheel(-120 * 100);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 840);
+}
+
+TEST(KivThumbnailList, KeysMoveTheSelectionIntoViewAndEnterOpensIt)
+{
+    ListFixture f(30);
+    std::vector<int> opened;
+    f.notify.onMessage = [&](const SpyMessage& m) {
+        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
+        if (m.msg == WM_NOTIFY && nm->hdr.code == NM_DBLCLK)
+            opened.push_back(nm->iItem);
+    };
+    f.list.SelectItem(0);
+    struct Case {
+        Qt::Key key;
+        int selected;
+        int scroll;
+    } cases[] = {
+        {Qt::Key_Left, 0, 0},   {Qt::Key_Right, 1, 0},  {Qt::Key_Down, 4, 0},
+        {Qt::Key_Down, 7, 0},   {Qt::Key_Down, 10, 84}, // the fourth row comes into view
+        {Qt::Key_End, 29, 840}, {Qt::Key_Right, 29, 840}, {Qt::Key_Up, 26, 840},
+        {Qt::Key_Home, 0, 0},   {Qt::Key_Up, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(&f.list, c.key);
+        EXPECT_EQ(f.list.GetSelectedItem(), c.selected) << c.key;
+        EXPECT_EQ(f.list.GetScrollPos(SB_VERT), c.scroll) << c.key;
+    }
+    QTest::keyClick(&f.list, Qt::Key_Return);
+    QTest::keyClick(&f.list, Qt::Key_End);
+    QTest::keyClick(&f.list, Qt::Key_Enter);
+    EXPECT_EQ(opened, (std::vector<int>{0, 29}));
+}
