@@ -34,6 +34,16 @@ std::vector<int> HoverNotices(const SpyOwner& owner)
     return items;
 }
 
+// Records the item of every notice with this code the list sends.
+void RecordNotices(ListFixture& f, int code, std::vector<int>& items)
+{
+    f.notify.onMessage = [code, &items](const SpyMessage& m) {
+        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
+        if (m.msg == WM_NOTIFY && nm->hdr.code == code)
+            items.push_back(nm->iItem);
+    };
+}
+
 } // namespace
 
 TEST(KivThumbnailList, HitTest)
@@ -71,11 +81,7 @@ TEST(KivThumbnailList, HoverChangesAreReportedOnce)
 {
     ListFixture f(6);
     std::vector<int> hovers;
-    f.notify.onMessage = [&](const SpyMessage& m) {
-        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
-        if (m.msg == WM_NOTIFY && nm->hdr.code == NM_HOVER)
-            hovers.push_back(nm->iItem);
-    };
+    RecordNotices(f, NM_HOVER, hovers);
     MouseMove(&f.list, {10, 10});
     MouseMove(&f.list, {20, 20});
     MouseMove(&f.list, {177, 10}); // gap
@@ -168,11 +174,7 @@ TEST(KivThumbnailList, KeysMoveTheSelectionIntoViewAndEnterOpensIt)
 {
     ListFixture f(30);
     std::vector<int> opened;
-    f.notify.onMessage = [&](const SpyMessage& m) {
-        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
-        if (m.msg == WM_NOTIFY && nm->hdr.code == NM_DBLCLK)
-            opened.push_back(nm->iItem);
-    };
+    RecordNotices(f, NM_DBLCLK, opened);
     f.list.SelectItem(0);
     struct Case {
         Qt::Key key;
