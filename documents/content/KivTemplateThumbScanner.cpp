@@ -1,6 +1,8 @@
 #include "KivTemplateThumbScanner.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <system_error>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -53,12 +55,14 @@ void CKivTemplateThumbScanner::Stop()
 
 void CKivTemplateThumbScanner::ThreadProc(Scan scan, QString folder)
 {
-    ScanFolder(folder, scan);
+    std::vector<Candidate> found;
+    ScanFolder(folder, scan, found);
+    AddTemplates(found, scan);
     m_bRunning = 0;
     scan.notify.Post(WM_KIV_THUMBNAIL_SCAN_DONE, 0, scan.generation);
 }
 
-void CKivTemplateThumbScanner::ScanFolder(const QString& folder, Scan& scan)
+void CKivTemplateThumbScanner::ScanFolder(const QString& folder, Scan& scan, std::vector<Candidate>& found)
 {
     struct stat status {};
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
@@ -83,25 +87,44 @@ void CKivTemplateThumbScanner::ScanFolder(const QString& folder, Scan& scan)
         const QString path = folder + QLatin1Char('/') + name;
         const QFileInfo info(path);
         if (info.isDir()) {
-            ScanFolder(path, scan);
+            ScanFolder(path, scan, found);
             continue;
         }
         const QString lower = name.toLower();
         if (!info.isFile() || lower.contains(QLatin1String("_portrait")) != scan.portrait
-            || (scan.inputSourceOnly && !lower.contains(QLatin1String("_tv_"))) || !IsLfdFileForPlayer(path))
+            || (scan.inputSourceOnly && !lower.contains(QLatin1String("_tv_")))
+            || !path.toLower().contains(QLatin1String(".lfd")))
             continue;
         const QString picture = byLowerName.value(lower + QStringLiteral(".png"));
-        AddTemplate(path, picture.isEmpty() ? QString() : folder + QLatin1Char('/') + picture, scan);
+        found.push_back({path, picture.isEmpty() ? QString() : folder + QLatin1Char('/') + picture});
     }
 }
 
-bool CKivTemplateThumbScanner::IsLfdFileForPlayer(const QString& path)
+void CKivTemplateThumbScanner::AddTemplates(const std::vector<Candidate>& found, const Scan& scan)
 {
-    return path.toLower().contains(QLatin1String(".lfd")) && m_playerTypeCheck.CheckPlayerType(path);
+    // Entries are made on several threads ahead and appended in order.
+    const std::size_t ahead = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    std::deque<std::future<std::unique_ptr<CKivGalleryItem>>> pending;
+    std::size_t next = 0;
+    while (!m_bStop) {
+        while (next < found.size() && pending.size() < ahead)
+            pending.push_back(std::async(std::launch::async | std::launch::deferred,
+                                         [&scan, &candidate = found[next++]] { return MakeEntry(candidate, scan); }));
+        if (pending.empty())
+            return;
+        std::unique_ptr<CKivGalleryItem> item = pending.front().get();
+        pending.pop_front();
+        if (item && !m_bStop)
+            Append(std::move(item), scan);
+    }
 }
 
-void CKivTemplateThumbScanner::AddTemplate(const QString& path, const QString& picture, const Scan& scan)
+std::unique_ptr<CKivGalleryItem> CKivTemplateThumbScanner::MakeEntry(const Candidate& candidate, const Scan& scan)
 {
+    const QString& path = candidate.path;
+    const QString& picture = candidate.picture;
+    if (!CheckPlayerType(path))
+        return nullptr;
     auto item = std::make_unique<CKivGalleryItem>();
     item->m_strPath = path;
     item->m_strCaption = QFileInfo(path).fileName().toLower();
@@ -111,10 +134,15 @@ void CKivTemplateThumbScanner::AddTemplate(const QString& path, const QString& p
     if (item->m_thumbnail.isNull()) {
         const Made made = MakeThumbnail(*item, picture);
         if (made == Made::Nothing)
-            return;
+            return nullptr;
         if (made == Made::New)
             scan.cache.Keep(source, item->m_thumbnail);
     }
+    return item;
+}
+
+void CKivTemplateThumbScanner::Append(std::unique_ptr<CKivGalleryItem> item, const Scan& scan)
+{
     WPARAM index = 0;
     {
         std::lock_guard lock(m_state.m_galleryLock);

@@ -15,9 +15,11 @@
 // others are rendered. Thumbnails it has to make (rendered or scaled) are
 // kept in the thumbnail cache for the next scan.
 #include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 #include <QString>
 #include <sys/types.h>
 #include "KivThumbnailCache.h"
@@ -61,20 +63,27 @@ private:
         std::set<FolderId> visited;
     };
 
+    // A template file the names let through, with the picture beside it (empty when none).
+    struct Candidate {
+        QString path;
+        QString picture;
+    };
+
     void ThreadProc(Scan scan, QString folder);
     // Depth first; a folder met before (through a link) is skipped.
-    void ScanFolder(const QString& folder, Scan& scan);
-    void AddTemplate(const QString& path, const QString& picture, const Scan& scan);
+    void ScanFolder(const QString& folder, Scan& scan, std::vector<Candidate>& found);
+    void AddTemplates(const std::vector<Candidate>& found, const Scan& scan);
+    // The entry of a template file of this player, null for others; any thread.
+    static std::unique_ptr<CKivGalleryItem> MakeEntry(const Candidate& candidate, const Scan& scan);
+    void Append(std::unique_ptr<CKivGalleryItem> item, const Scan& scan);
     // What MakeThumbnail did: left the template out, took a picture of thumbnail size as it is, or made one.
     enum class Made { Nothing, Taken, New };
     // The entry's thumbnail from the picture beside the template, else by rendering it.
-    Made MakeThumbnail(CKivGalleryItem& item, const QString& picture);
-    bool IsLfdFileForPlayer(const QString& path);
+    static Made MakeThumbnail(CKivGalleryItem& item, const QString& picture);
 
     CKivAppState& m_state;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_bRunning{0};
     std::atomic<LPARAM> m_nGeneration{0};
-    CKivPlayerTypeCheck m_playerTypeCheck; // the scan thread's
 };
