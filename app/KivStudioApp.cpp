@@ -31,6 +31,7 @@ bool CKivStudioApp::InitInstance()
     m_state.m_pLanguage->m_strFileName = GetLanguageFileName();
     m_state.m_pLanguage->Load();
 
+    m_thumbScanner.m_strCacheFolder = CKivThumbnailCache::DefaultFolder();
     m_pMainWnd = std::make_unique<CKivMainWnd>(m_state, m_thumbScanner);
     m_state.m_pMainWnd = m_pMainWnd.get();
     m_pMainWnd->show();

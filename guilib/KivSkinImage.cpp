@@ -1,6 +1,8 @@
 #include "KivSkinImage.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,6 +37,28 @@ QImage ReadReplacing(CKivSkinImage& image, const QString& path)
 }
 
 // A w x h white canvas with source stretched into its aspect-fitted rectangle.
+// The skin resource decoded, null when there is none. Many controls share a
+// skin, so each is decoded once and shared (the pictures are never changed
+// in place).
+QImage DecodedSkin(UINT id)
+{
+    static std::mutex lock;
+    static std::unordered_map<UINT, QImage> decoded;
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = decoded.find(id); found != decoded.end())
+            return found->second;
+    }
+    const QByteArray bytes = LoadKivResource(FindKivResource(QStringLiteral("PNG"), static_cast<int>(id)));
+    if (bytes.isEmpty())
+        return {};
+    QImage image = QImage::fromData(bytes, "PNG");
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const std::lock_guard guard(lock);
+    return decoded.try_emplace(id, std::move(image)).first->second;
+}
+
 QImage Thumbnail(const QImage& source, int w, int h)
 {
     QImage canvas(w, h, QImage::Format_RGB32);
@@ -112,13 +136,10 @@ int CKivSkinImage::LoadImageW(const QImage* src, int w, int h)
 
 int CKivSkinImage::LoadResImage(UINT id)
 {
-    const QByteArray bytes = LoadKivResource(FindKivResource(QStringLiteral("PNG"), static_cast<int>(id)));
-    if (bytes.isEmpty())
+    QImage decoded = DecodedSkin(id);
+    if (decoded.isNull())
         return 0;
     DeleteImage();
-    QImage decoded = QImage::fromData(bytes, "PNG");
-    if (decoded.hasAlphaChannel())
-        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
     SetPicture(std::move(decoded));
     return m_bLoaded;
 }

@@ -9,16 +9,25 @@
 // entry, WM_KIV_THUMBNAIL_SCAN_DONE (0, generation) once when a scan ends,
 // finished or stopped. Each start has a new generation; a receiver drops
 // messages of an older one (IsCurrentGeneration).
+//
+// Entries come in name order, case-folded, folders where their names fall.
+// A template with a picture beside it ("<name>.lfd.png") shows that picture;
+// others are rendered. Thumbnails it has to make (rendered or scaled) are
+// kept in the thumbnail cache for the next scan.
 #include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 #include <QString>
 #include <sys/types.h>
+#include "KivThumbnailCache.h"
 #include "documents/xml/KivPlayerTypeCheck.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivAppState;
+struct CKivGalleryItem;
 
 class CKivTemplateThumbScanner {
 public:
@@ -38,6 +47,7 @@ public:
 
     CKivTargetHandle m_hNotifyWnd;
     QString m_strFolder;
+    QString m_strCacheFolder; // of the thumbnail cache; empty: none
     bool m_bInputSourceOnly = false; // only names with "_tv_"
     bool m_bPortrait = false; // only names with "_portrait"; clear: only names without
 
@@ -49,19 +59,31 @@ private:
         CKivTargetHandle notify;
         bool inputSourceOnly = false;
         bool portrait = false;
+        CKivThumbnailCache cache{QString()};
         std::set<FolderId> visited;
+    };
+
+    // A template file the names let through, with the picture beside it (empty when none).
+    struct Candidate {
+        QString path;
+        QString picture;
     };
 
     void ThreadProc(Scan scan, QString folder);
     // Depth first; a folder met before (through a link) is skipped.
-    void ScanFolder(const QString& folder, Scan& scan);
-    void AddTemplate(const QString& path, const QString& picture, const Scan& scan);
-    bool IsLfdFileForPlayer(const QString& path);
+    void ScanFolder(const QString& folder, Scan& scan, std::vector<Candidate>& found);
+    void AddTemplates(const std::vector<Candidate>& found, const Scan& scan);
+    // The entry of a template file of this player, null for others; any thread.
+    static std::unique_ptr<CKivGalleryItem> MakeEntry(const Candidate& candidate, const Scan& scan);
+    void Append(std::unique_ptr<CKivGalleryItem> item, const Scan& scan);
+    // What MakeThumbnail did: left the template out, took a picture of thumbnail size as it is, or made one.
+    enum class Made { Nothing, Taken, New };
+    // The entry's thumbnail from the picture beside the template, else by rendering it.
+    static Made MakeThumbnail(CKivGalleryItem& item, const QString& picture);
 
     CKivAppState& m_state;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_bRunning{0};
     std::atomic<LPARAM> m_nGeneration{0};
-    CKivPlayerTypeCheck m_playerTypeCheck; // the scan thread's
 };

@@ -235,6 +235,7 @@ void CKivTemplate::ShowGalleryPage()
     m_bGalleryMode = true;
     m_pCanvas->hide();
     m_pGallery->show();
+    m_pGallery->GetList().setFocus(); // the keys move its selection
     m_btnNext.show();
     m_btnSchedule.hide();
     m_btnBack.hide();

@@ -1,9 +1,12 @@
 #include "KivThumbnailList.h"
 
 #include <algorithm>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWheelEvent>
 #include "guilib/KivWndPainter.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivNotify.h"
@@ -40,6 +43,7 @@ CKivThumbnailList::CKivThumbnailList(QWidget* notify, int id)
 {
     KivSetControlId(this, id);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -274,4 +278,57 @@ void CKivThumbnailList::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         Notify(NM_DBLCLK, ListCtrlHitTestItem(*this, e->position().toPoint()));
+}
+
+void CKivThumbnailList::wheelEvent(QWheelEvent* e)
+{
+    const int pixels = !e->pixelDelta().isNull()
+                           ? e->pixelDelta().y()
+                           : e->angleDelta().y() * QApplication::wheelScrollLines() * kLineScroll / 120;
+    ScrollTo(GetScrollPos(SB_VERT) - pixels);
+    e->accept();
+}
+
+std::optional<int> CKivThumbnailList::ItemForKey(int key) const
+{
+    const int current = std::max(m_nSelected, 0);
+    switch (key) {
+    case Qt::Key_Left: return current - 1;
+    case Qt::Key_Right: return current + 1;
+    case Qt::Key_Up: return current - Columns();
+    case Qt::Key_Down: return current + Columns();
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return m_nItems - 1;
+    default: return std::nullopt;
+    }
+}
+
+void CKivThumbnailList::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (m_nSelected >= 0)
+            Notify(NM_DBLCLK, m_nSelected);
+        return;
+    }
+    const std::optional<int> item = ItemForKey(e->key());
+    if (!item) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (*item < 0 || *item >= m_nItems)
+        return;
+    SetSelection(*item);
+    ScrollIntoView(*item);
+}
+
+void CKivThumbnailList::ScrollIntoView(int index)
+{
+    QRect r;
+    if (!GetItemRect(index, r))
+        return;
+    const int pos = GetScrollPos(SB_VERT);
+    if (r.top() < 0)
+        ScrollTo(pos + r.top());
+    else if (r.bottom() >= height())
+        ScrollTo(pos + r.bottom() - height() + 1);
 }

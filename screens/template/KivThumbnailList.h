@@ -3,8 +3,11 @@
 // text, one per item, drawn from the image list it is given. The selected
 // and the hovered item get a skinned frame. It tells its notify window of
 // selection changes, double clicks and hovers (WM_NOTIFY) and its owner of
-// every change of the hovered item (WM_KIV_THUMB_HOVER). UI thread only.
+// every change of the hovered item (WM_KIV_THUMB_HOVER). The wheel scrolls
+// it by lines of the scroll bar; the arrow keys, Home and End move the
+// selection into view and Enter opens it as a double click does. UI thread only.
 #include <memory>
+#include <optional>
 #include <vector>
 #include <QBasicTimer>
 #include <QImage>
@@ -62,6 +65,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
@@ -73,6 +78,9 @@ private:
     void SetHoveredItem(int index);
     void Notify(int code, int item, UINT newState = 0, UINT oldState = 0);
     void SetSelection(int index);
+    // The item that key moves the selection to (maybe outside the list); none for other keys.
+    std::optional<int> ItemForKey(int key) const;
+    void ScrollIntoView(int index);
 
     QPointer<QWidget> m_pNotify;
     QPointer<QObject> m_pOwner;

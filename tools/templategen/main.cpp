@@ -1,10 +1,14 @@
 // Draws the pictures of the shipped templates into <output>/<folder>/:
 // the backgrounds of <word>_01, <word>_tv_01 and <word>_01_portrait (and
 // general_video_01 in E_Common) at display size, and the sample pictures
-// <word>_photo_1 and <word>_photo_2.
+// <word>_photo_1 and <word>_photo_2; then each template's gallery picture
+// (<name>.lfd.png) from the template with its pictures.
 #include <cstdio>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include "tools/templategen/TemplateArt.h"
+#include "tools/templategen/TemplateThumbnails.h"
 
 namespace {
 
@@ -20,10 +24,12 @@ bool Save(const QImage& image, const QDir& dir, const QString& name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kivtemplategen <output folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kivtemplategen <output folder> <content XML template>\n");
         return 2;
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // texts are drawn without a display
+    QGuiApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     for (const TemplateScheme& scheme : TemplateSchemes()) {
         const QDir dir(out.filePath(scheme.folder));
@@ -41,5 +47,10 @@ int main(int argc, char** argv)
         if (!ok)
             return 1;
     }
-    return 0;
+    QFile xml(QString::fromLocal8Bit(argv[2]));
+    if (!xml.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kivtemplategen: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    return WriteTemplateThumbnails(out.path(), xml.readAll()) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,58 @@ TEST_F(TemplateThumbScannerTest, PictureBesideIsUsedAndOthersAreRendered)
         EXPECT_EQ(item->m_thumbnail.pixelColor(200, 150), expected) << item->m_strCaption.toStdString();
         EXPECT_EQ(item->m_strPath.section('/', -1).toLower(), item->m_strCaption);
     }
+}
+
+TEST_F(TemplateThumbScannerTest, EntriesComeInCaseFoldedNameOrder)
+{
+    MakeTemplate("B.lfd", Qt::darkCyan);
+    MakeTemplate("sub/Alpha.lfd", Qt::darkCyan);
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    EXPECT_EQ(m_receiver.m_captions,
+              (QStringList{"a.lfd", "b.lfd", "lobby_01.lfd", "news_tv_01.lfd", "alpha.lfd", "deep.lfd", "x.lfd.bak"}));
+}
+
+TEST_F(TemplateThumbScannerTest, MadeThumbnailsAreKeptUntilTheirFileChanges)
+{
+    QTemporaryDir cache;
+    m_scanner.m_strCacheFolder = cache.path();
+    const auto colourOf = [this](const QString& caption) {
+        std::lock_guard lock(m_state.m_galleryLock);
+        for (const auto& item : m_state.m_galleryItems)
+            if (item->m_strCaption == caption)
+                return item->m_thumbnail.pixelColor(200, 150);
+        return QColor();
+    };
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    // Four rendered, one picture scaled to the thumbnail size.
+    QStringList kept = QDir(cache.path()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 5);
+
+    // Kept thumbnails stand in for the renders: painted over, they show so.
+    for (const QString& name : kept) {
+        QImage painted(322, 181, QImage::Format_RGB888);
+        painted.fill(Qt::green);
+        ASSERT_TRUE(painted.save(QDir(cache.path()).filePath(name)));
+    }
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    EXPECT_EQ(colourOf("lobby_01.lfd"), QColor(Qt::green));
+    EXPECT_EQ(colourOf("a.lfd"), QColor(Qt::green));
+
+    // A changed template is rendered again.
+    MakeTemplate("lobby_01.lfd", Qt::darkRed);
+    QFile(Path("lobby_01.lfd")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    EXPECT_EQ(colourOf("lobby_01.lfd"), QColor(Qt::darkRed));
+    EXPECT_EQ(colourOf("deep.lfd"), QColor(Qt::green));
+}
+
+TEST_F(TemplateThumbScannerTest, PicturesOfThumbnailSizeAreTakenAsTheyAre)
+{
+    QTemporaryDir cache;
+    m_scanner.m_strCacheFolder = cache.path();
+    MakePicture(Path("lobby_01.lfd.png"), 322, 181, Qt::yellow);
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    EXPECT_EQ(QDir(cache.path()).entryList(QDir::Files).size(), 4); // not lobby_01's
 }
 
 TEST_F(TemplateThumbScannerTest, StopsMidScanAfterTheEndAndAcrossRestarts)

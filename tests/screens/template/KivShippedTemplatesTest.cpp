@@ -93,3 +93,11 @@ TEST_F(KivShippedTemplatesTest, EachLoadsWithItsZonesAndMedia)
         }
     }
 }
+
+TEST_F(KivShippedTemplatesTest, EachTemplateHasItsGalleryPictureBeside)
+{
+    for (const QString& file : ShippedFiles()) {
+        const QImageReader picture(QDir(kTemplates).filePath(file + QStringLiteral(".png")));
+        EXPECT_EQ(picture.size(), QSize(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight)) << file.toStdString();
+    }
+}

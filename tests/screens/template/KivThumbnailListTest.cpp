@@ -34,6 +34,16 @@ std::vector<int> HoverNotices(const SpyOwner& owner)
     return items;
 }
 
+// Records the item of every notice with this code the list sends.
+void RecordNotices(ListFixture& f, int code, std::vector<int>& items)
+{
+    f.notify.onMessage = [code, &items](const SpyMessage& m) {
+        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
+        if (m.msg == WM_NOTIFY && nm->hdr.code == code)
+            items.push_back(nm->iItem);
+    };
+}
+
 } // namespace
 
 TEST(KivThumbnailList, HitTest)
@@ -71,11 +81,7 @@ TEST(KivThumbnailList, HoverChangesAreReportedOnce)
 {
     ListFixture f(6);
     std::vector<int> hovers;
-    f.notify.onMessage = [&](const SpyMessage& m) {
-        const auto* nm = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
-        if (m.msg == WM_NOTIFY && nm->hdr.code == NM_HOVER)
-            hovers.push_back(nm->iItem);
-    };
+    RecordNotices(f, NM_HOVER, hovers);
     MouseMove(&f.list, {10, 10});
     MouseMove(&f.list, {20, 20});
     MouseMove(&f.list, {177, 10}); // gap
@@ -143,4 +149,50 @@ TEST(KivThumbnailList, ThumbDragScrollsInProportion)
     EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 1260 - 420);
     f.list.OnScroll(SB_VERT, SB_LINEUP, 0);
     EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 1260 - 420 - CKivThumbnailList::kLineScroll);
+}
+
+TEST(KivThumbnailList, WheelScrollsLinesOfTheBar)
+{
+    ListFixture f(30); // ten rows, 1260 pixels, 840 of scroll
+    const int notch = QApplication::wheelScrollLines() * CKivThumbnailList::kLineScroll;
+    const auto wheel = [&](int angle) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&f.list, &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), notch);
+    wheel(-240);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 3 * notch);
+    wheel(120 * 100);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 0);
+    wheel(-120 * 100);
+    EXPECT_EQ(f.list.GetScrollPos(SB_VERT), 840);
+}
+
+TEST(KivThumbnailList, KeysMoveTheSelectionIntoViewAndEnterOpensIt)
+{
+    ListFixture f(30);
+    std::vector<int> opened;
+    RecordNotices(f, NM_DBLCLK, opened);
+    f.list.SelectItem(0);
+    struct Case {
+        Qt::Key key;
+        int selected;
+        int scroll;
+    } cases[] = {
+        {Qt::Key_Left, 0, 0},   {Qt::Key_Right, 1, 0},  {Qt::Key_Down, 4, 0},
+        {Qt::Key_Down, 7, 0},   {Qt::Key_Down, 10, 84}, // the fourth row comes into view
+        {Qt::Key_End, 29, 840}, {Qt::Key_Right, 29, 840}, {Qt::Key_Up, 26, 840},
+        {Qt::Key_Home, 0, 0},   {Qt::Key_Up, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(&f.list, c.key);
+        EXPECT_EQ(f.list.GetSelectedItem(), c.selected) << c.key;
+        EXPECT_EQ(f.list.GetScrollPos(SB_VERT), c.scroll) << c.key;
+    }
+    QTest::keyClick(&f.list, Qt::Key_Return);
+    QTest::keyClick(&f.list, Qt::Key_End);
+    QTest::keyClick(&f.list, Qt::Key_Enter);
+    EXPECT_EQ(opened, (std::vector<int>{0, 29}));
 }
