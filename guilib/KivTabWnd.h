@@ -62,6 +62,13 @@ public:
     void EnabletoolTip(const QString& addTabText);
 
     int GetTabCount() const { return m_nCount; }
+    // The title of tab index; empty for no such tab.
+    QString GetTabTitle(int index) const
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < m_tabTitles.size()
+                   ? m_tabTitles[static_cast<std::size_t>(index)]
+                   : QString();
+    }
     bool GetTabRect(int index, RECT& rect) const;
     RECT GetLastTabRect() const;
     void Redraw(QPainter* dc);
