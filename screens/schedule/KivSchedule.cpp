@@ -318,6 +318,30 @@ void CKivSchedule::SetBackVisible(bool visible)
     m_btnBack.setVisible(visible);
 }
 
+void CKivSchedule::AddContentToFirstBlock(const QString& path)
+{
+    m_firstBlockContents << path;
+    CKivScheduleContentObjHolder* row = GetRow(m_tabs.GetSelectedIndex());
+    CKivSchedulerContentObject* block = row ? row->GetBlock(0) : nullptr;
+    if (!block)
+        return;
+    const TimeRange before = block->GetRange();
+    const bool onlyEmptyBlock = row->GetBlockCount() == 1 && before.Length() == 0;
+    block->SetBlockTime(QStringLiteral("22"), QStringLiteral("00"), false, true);
+    block->SetBlockTime(QStringLiteral("08"), QStringLiteral("00"), true, true);
+    ClearTimeBarSelection();
+    if (SendMessage(this, WM_KIV_TIME_CHANGED, KivHandle(block), 0) != 0) {
+        block->SetRange(before);
+        return;
+    }
+    // Until the block's playlist tells, the window appends the next empty block itself.
+    if (onlyEmptyBlock) {
+        block->ShowButtons(true);
+        OnAppendTimeBlock();
+        RedrawTimeBar();
+    }
+}
+
 void CKivSchedule::SetMediaFolder(const QString& folder)
 {
     if (!folder.isEmpty())
@@ -593,8 +617,11 @@ void CKivSchedule::OnTabSelChange()
     const int s = m_tabs.GetSelectedIndex();
     SaveScrollArrowState(0);
     if (s == m_nDailyCount) {
-        if (m_nDailyCount >= kMaxDailySchedules)
+        if (m_nDailyCount >= kMaxDailySchedules) {
+            m_tabs.SetSelectedIndex(m_nCurrentTab);
+            SaveScrollArrowState(1);
             return;
+        }
         AddDailySchedule(s);
     } else {
         m_nCurrentTab = s;

@@ -104,8 +104,8 @@ public:
     void SetBackVisible(bool visible) override;
     bool IsBackVisible() const { return !m_btnBack.isHidden(); }
 
-    // The content hand-over; the block's playlist comes with the playlists.
-    void AddContentToFirstBlock(const QString& path) override { m_firstBlockContents << path; }
+    // The content hand-over: the first block plays 08:00-22:00 (its slot comes with the playlists).
+    void AddContentToFirstBlock(const QString& path) override;
     void SetMediaFolder(const QString& folder) override;
     void ResetMediaFolder(int mode) override { m_nMediaFolderReset = mode; }
     int GetEntryMode() const override { return m_nEntryMode; }

@@ -188,6 +188,7 @@ TEST_F(KivScheduleTest, NoEighthDailySchedule)
     SelectTab(7);
     EXPECT_EQ(s.GetDailyCount(), 7);
     EXPECT_EQ(s.GetTabs().GetTabCount(), 8);
+    EXPECT_EQ(s.GetTabs().GetSelectedIndex(), 6);
 }
 
 TEST_F(KivScheduleTest, ContentLimitQuery)
@@ -506,6 +507,20 @@ TEST_F(KivScheduleTest, NextShowsThePublishStepAndHomeGoesHome)
     EXPECT_TRUE(s.GetRightArrow()->isVisibleTo(&s)) << "shown again as remembered";
     SendMessage(&s, WM_COMMAND, CKivSchedule::IDC_HOME, 0);
     EXPECT_EQ(frame.homes, 1);
+}
+
+TEST_F(KivScheduleTest, ContentFromTheContentStepPlaysAllDay)
+{
+    CKivSchedule& s = Open();
+    s.AddContentToFirstBlock(QStringLiteral("/x/a.lfd"));
+    RunPosted();
+    EXPECT_EQ(Row().GetBlock(0)->GetRange(), (TimeRange{H(8), H(22)}));
+    EXPECT_EQ(Row().GetBlockCount(), 2);
+    EXPECT_TRUE(qobject_cast<QWidget*>(KivFindControl(&s, CKivSchedule::IDC_NEXT))->isEnabled());
+    // A second content keeps the first block's range and adds no block.
+    s.AddContentToFirstBlock(QStringLiteral("/x/b.lfd"));
+    EXPECT_EQ(Row().GetBlockCount(), 2);
+    EXPECT_EQ(s.m_firstBlockContents.size(), 2);
 }
 
 TEST(GetContentsPath, BuildsOnlyPlainNames)
