@@ -356,6 +356,11 @@ void CKivSchedule::resizeEvent(QResizeEvent*)
     Layout();
 }
 
+void CKivSchedule::showEvent(QShowEvent*)
+{
+    Layout();
+}
+
 void CKivSchedule::Layout()
 {
     m_btnHome.setGeometry(30, 650, 47, 39);
@@ -565,8 +570,9 @@ int CKivSchedule::ShowMessage(const QString& text, int type)
 void CKivSchedule::SaveScrollArrowState(int mode)
 {
     if (mode == 0) {
+        // A second hide (the frame's Home after Next) keeps what the first recorded.
         const auto d = static_cast<std::size_t>(m_nCurrentTab);
-        if (d < m_rightArrowVisible.size()) {
+        if (!m_bArrowsSaved && d < m_rightArrowVisible.size()) {
             m_rightArrowVisible[d] = !m_pRightArrow->isHidden();
             m_leftArrowVisible[d] = !m_pLeftArrow->isHidden();
         }
@@ -574,7 +580,9 @@ void CKivSchedule::SaveScrollArrowState(int mode)
             arrow->hide();
             arrow->setEnabled(false);
         }
+        m_bArrowsSaved = true;
     } else {
+        m_bArrowsSaved = false;
         const auto d = static_cast<std::size_t>(m_tabs.GetSelectedIndex());
         if (d < m_rightArrowVisible.size()) {
             if (m_rightArrowVisible[d])

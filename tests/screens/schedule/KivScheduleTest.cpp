@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QTest>
 #include "ControlsTestSupport.h"
@@ -259,7 +260,7 @@ protected:
     {
         CKivTimeCtrl* field = input->GetField();
         field->setFocus();
-        field->selectAll();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, keys);
         window->setFocus();
         RunPosted();
@@ -298,6 +299,17 @@ TEST_F(KivScheduleInputTest, EndNotAfterStartShowsTheStopTimeBox)
     EXPECT_EQ(messages, QStringList{GetLangString(4353)});
     EXPECT_EQ(a->m_pEndHours->GetField()->text(), QStringLiteral("10"));
     EXPECT_EQ(a->GetRange(), (TimeRange{H(9), H(10)}));
+}
+
+TEST_F(KivScheduleInputTest, OnlyDigitsReachTheField)
+{
+    ASSERT_TRUE(GiveRange(*window, {H(9), H(10)}));
+    CKivTimeCtrl* field = Row().GetBlock(0)->m_pEndHours->GetField();
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), QStringLiteral("10"));
 }
 
 TEST_F(KivScheduleInputTest, EnterValidatesAtOnce)
@@ -502,6 +514,7 @@ TEST_F(KivScheduleTest, NextShowsThePublishStepAndHomeGoesHome)
     EXPECT_TRUE(s.GetRightArrow()->isHidden());
     EXPECT_EQ(publish.Count(WM_KIV_EXPORT_REFRESH), 1);
     EXPECT_TRUE(publish.isVisible());
+    s.SaveScrollArrowState(0); // the frame's Home hides them once more
     s.show();
     s.SaveScrollArrowState(1);
     EXPECT_TRUE(s.GetRightArrow()->isVisibleTo(&s)) << "shown again as remembered";
