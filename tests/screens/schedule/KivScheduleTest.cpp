@@ -484,6 +484,36 @@ TEST_F(KivScheduleTest, DuplicateCopiesTheRangeAfterTheLatestEnd)
     EXPECT_EQ(s.GetTimeSelection(0).left, TimeBlockRules::RangeStartX(H(9, 30)));
 }
 
+TEST_F(KivScheduleTest, TwentyFourBlocksFillTheRowAndStopTheCopy)
+{
+    CKivSchedule& s = Open();
+    for (int h = 0; h < 23; ++h)
+        ASSERT_TRUE(GiveRange(s, {H(h), H(h, 50)})) << h;
+    EXPECT_EQ(Row().GetBlockCount(), 24);
+    EXPECT_EQ(s.CountTimeBlocks(true), 23) << "the empty block is not counted";
+    ASSERT_TRUE(GiveRange(s, {H(23), H(23, 50)}));
+    EXPECT_EQ(Row().GetBlockCount(), 24) << "no 25th block";
+    EXPECT_EQ(Row().GetSwapButtonCount(), 23);
+    EXPECT_EQ(s.CountTimeBlocks(true), 24);
+    QTest::mouseClick(&Row().GetBlock(0)->m_btnCopy, Qt::LeftButton, {}, QPoint(5, 5));
+    RunPosted();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], GetLangString(4370) + QStringLiteral("(") + GetLangString(4371) + QStringLiteral(" :  24)"));
+}
+
+TEST_F(KivScheduleTest, LabelTipAndButtonTips)
+{
+    Open();
+    const CKivSchedulerContentObject* block = Row().GetBlock(0);
+    EXPECT_EQ(block->LabelTipAt({60, 35}), GetLangString(4126));
+    EXPECT_EQ(block->LabelTipAt({200, 35}), GetLangString(4127));
+    EXPECT_EQ(block->LabelTipAt({120, 35}), QString());
+    EXPECT_FALSE(block->LabelTipAt({120, 80}).has_value());
+    EXPECT_EQ(block->ToolTipText(CKivSchedulerContentObject::IDC_DELETE), GetLangString(4143));
+    EXPECT_EQ(CKivSchedule::ToolTipText(CKivSchedule::IDC_TIMER), GetLangString(4275));
+    EXPECT_TRUE(CKivSchedule::ToolTipText(CKivSchedule::IDC_TABS).isEmpty());
+}
+
 TEST_F(KivScheduleTest, BrowserOpenAndClosed)
 {
     CKivSchedule& s = Open();
