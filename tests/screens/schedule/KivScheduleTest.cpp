@@ -114,7 +114,11 @@ TEST_F(KivScheduleTest, AddingTwoDailySchedulesAndTheWeekdayRule)
     EXPECT_EQ(s.GetCurrentTab(), 2);
     EXPECT_EQ(s.m_weekdays[1], (std::array<int, 7>{}));
     EXPECT_EQ(s.m_weekdays[2], (std::array<int, 7>{}));
-    SelectTab(1);
+    SendMessage(&s, WM_KIV_SELECT_DAILY_SCHEDULE, 0, 1);
+    RunPosted();
+    EXPECT_EQ(s.GetCurrentTab(), 1);
+    EXPECT_TRUE(s.GetPane(1)->isVisible());
+    EXPECT_FALSE(s.GetPane(2)->isVisible());
     for (int k = 0; k < 7; ++k) {
         EXPECT_TRUE(s.GetWeekdayBox(k).GetCheck());
         EXPECT_FALSE(s.GetWeekdayBox(k).isEnabled()) << "held by Daily Schedule 1";
