@@ -62,6 +62,7 @@ public:
     void EnabletoolTip(const QString& addTabText);
 
     int GetTabCount() const { return m_nCount; }
+    // The title of tab index; empty for no such tab.
     QString GetTabTitle(int index) const;
     bool GetTabRect(int index, RECT& rect) const;
     RECT GetLastTabRect() const;

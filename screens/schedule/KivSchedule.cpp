@@ -318,6 +318,30 @@ void CKivSchedule::SetBackVisible(bool visible)
     m_btnBack.setVisible(visible);
 }
 
+void CKivSchedule::AddContentToFirstBlock(const QString& path)
+{
+    m_firstBlockContents << path;
+    CKivScheduleContentObjHolder* row = GetRow(m_tabs.GetSelectedIndex());
+    CKivSchedulerContentObject* block = row ? row->GetBlock(0) : nullptr;
+    if (!block)
+        return;
+    const TimeRange before = block->GetRange();
+    const bool onlyEmptyBlock = row->GetBlockCount() == 1 && before.Length() == 0;
+    block->SetBlockTime(QStringLiteral("22"), QStringLiteral("00"), false, true);
+    block->SetBlockTime(QStringLiteral("08"), QStringLiteral("00"), true, true);
+    ClearTimeBarSelection();
+    if (SendMessage(this, WM_KIV_TIME_CHANGED, KivHandle(block), 0) != 0) {
+        block->SetRange(before);
+        return;
+    }
+    // Until the block's playlist tells, the window appends the next empty block itself.
+    if (onlyEmptyBlock) {
+        block->ShowButtons(true);
+        OnAppendTimeBlock();
+        RedrawTimeBar();
+    }
+}
+
 void CKivSchedule::SetMediaFolder(const QString& folder)
 {
     if (!folder.isEmpty())
@@ -328,6 +352,11 @@ void CKivSchedule::SetMediaFolder(const QString& folder)
 // Layout and painting
 
 void CKivSchedule::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
+
+void CKivSchedule::showEvent(QShowEvent*)
 {
     Layout();
 }
@@ -541,8 +570,9 @@ int CKivSchedule::ShowMessage(const QString& text, int type)
 void CKivSchedule::SaveScrollArrowState(int mode)
 {
     if (mode == 0) {
+        // A second hide (the frame's Home after Next) keeps what the first recorded.
         const auto d = static_cast<std::size_t>(m_nCurrentTab);
-        if (d < m_rightArrowVisible.size()) {
+        if (!m_bArrowsSaved && d < m_rightArrowVisible.size()) {
             m_rightArrowVisible[d] = !m_pRightArrow->isHidden();
             m_leftArrowVisible[d] = !m_pLeftArrow->isHidden();
         }
@@ -550,7 +580,9 @@ void CKivSchedule::SaveScrollArrowState(int mode)
             arrow->hide();
             arrow->setEnabled(false);
         }
+        m_bArrowsSaved = true;
     } else {
+        m_bArrowsSaved = false;
         const auto d = static_cast<std::size_t>(m_tabs.GetSelectedIndex());
         if (d < m_rightArrowVisible.size()) {
             if (m_rightArrowVisible[d])
@@ -593,8 +625,11 @@ void CKivSchedule::OnTabSelChange()
     const int s = m_tabs.GetSelectedIndex();
     SaveScrollArrowState(0);
     if (s == m_nDailyCount) {
-        if (m_nDailyCount >= kMaxDailySchedules)
+        if (m_nDailyCount >= kMaxDailySchedules) {
+            m_tabs.SetSelectedIndex(m_nCurrentTab);
+            SaveScrollArrowState(1);
             return;
+        }
         AddDailySchedule(s);
     } else {
         m_nCurrentTab = s;

@@ -104,8 +104,8 @@ public:
     void SetBackVisible(bool visible) override;
     bool IsBackVisible() const { return !m_btnBack.isHidden(); }
 
-    // The content hand-over; the block's playlist comes with the playlists.
-    void AddContentToFirstBlock(const QString& path) override { m_firstBlockContents << path; }
+    // The content hand-over: the first block plays 08:00-22:00 (its slot comes with the playlists).
+    void AddContentToFirstBlock(const QString& path) override;
     void SetMediaFolder(const QString& folder) override;
     void ResetMediaFolder(int mode) override { m_nMediaFolderReset = mode; }
     int GetEntryMode() const override { return m_nEntryMode; }
@@ -161,6 +161,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void CreateButtons();
@@ -212,6 +213,7 @@ private:
     CKivOpenButtonControl m_btnOpen;
     std::array<RECT, 7> m_rcTimeSel{};
     int m_bRightArrowVisible = 1;
+    bool m_bArrowsSaved = false; // hidden by SaveScrollArrowState(0), not yet shown again
     std::unique_ptr<CKivTransArrow> m_pRightArrow;
     std::unique_ptr<CKivTransArrow> m_pLeftArrow;
     std::vector<std::unique_ptr<CKivContentObjSliderBar>> m_panes;

@@ -38,6 +38,12 @@ void CKivTimeCtrl::SetTextKeepingCaret(const QString& text, int caret)
 void CKivTimeCtrl::keyPressEvent(QKeyEvent* e)
 {
     m_strPrevText = text();
+    // Shortcuts: select all only, so that nothing but digits is pasted in.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (e->matches(QKeySequence::SelectAll))
+            selectAll();
+        return;
+    }
     const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
     const int selEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
     switch (e->key()) {

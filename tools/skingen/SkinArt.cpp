@@ -1515,7 +1515,7 @@ void TimeRangeDash(QPainter& p, const QRect& r, int)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(RoundPen(kInk, 1.8));
     const double y = r.center().y() + 0.5;
-    p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
+    p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
 void SelectionHandle(QPainter& p, const QRect& r, int)
