@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <QFontMetrics>
+#include <QImage>
 #include <QSize>
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
@@ -34,9 +35,19 @@ QString MediaExtension(const QString& path)
     return dot < 0 ? QString() : path.mid(dot).toLower();
 }
 
-int CheckImageFile(const QString& path, int& width, int& height)
+bool HasImageExtension(const QString& path)
 {
-    if (!HasExtension(path, kImageExtensions))
+    return HasExtension(path, kImageExtensions);
+}
+
+bool HasVideoExtension(const QString& path)
+{
+    return HasExtension(path, kVideoExtensions);
+}
+
+int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded)
+{
+    if (!HasImageExtension(path))
         return 0;
     CKivImageFileReader reader;
     if (!reader.Open(path))
@@ -50,7 +61,12 @@ int CheckImageFile(const QString& path, int& width, int& height)
         height = size.height();
         return -1;
     }
-    return reader.Read().isNull() ? 0 : 1;
+    QImage picture = reader.Read();
+    if (picture.isNull())
+        return 0;
+    if (decoded)
+        *decoded = std::move(picture);
+    return 1;
 }
 
 QByteArray VideoCheckLogLine(const QString& path, bool loaded, int width, int height)
@@ -63,7 +79,7 @@ QByteArray VideoCheckLogLine(const QString& path, bool loaded, int width, int he
 
 int CheckVideoFile(const QString& path, int& width, int& height)
 {
-    if (!HasExtension(path, kVideoExtensions))
+    if (!HasVideoExtension(path))
         return 0;
     QSize size(0, 0);
     quint32 ms = 0;

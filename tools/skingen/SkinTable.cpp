@@ -342,6 +342,14 @@ std::vector<SkinRow> MakeTable()
         Whole(337, 106, 38, Tab, 2),
         Whole(7022, 106, 38, Tab, 1),
         Whole(7013, 106, 38, Tab, 3),
+        // Media browser of the schedule step: picture and video badges, the
+        // background band and the close bar (normal, pressed, hover).
+        Whole(1573, 22, 18, PictureBadge),
+        Whole(246, 22, 18, VideoBadge),
+        Whole(1884, 8, 143, BrowserBackground),
+        Whole(1898, 270, 26, BrowserCloseBar, 0),
+        Whole(1896, 270, 26, BrowserCloseBar, 2),
+        Whole(1897, 270, 26, BrowserCloseBar, 1),
     };
 }
 
