@@ -180,6 +180,25 @@ TEST_F(FolderWatcherTest, SwitchingFolderDuringAScanEndsWithTheNewFolder)
     ASSERT_TRUE(WaitForNames({"w.png", "x.png", "y.png"}));
 }
 
+TEST_F(FolderWatcherTest, FilesAddedDuringTheScanAreListedOnce)
+{
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        names << QString("m%1.png").arg(i, 3, 10, QChar('0'));
+        WriteByRename(names.last(), PngBytes(64, 36));
+    }
+    ASSERT_EQ(watcher.WatchFolder(dir.path(), false), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !state.m_mediaFolderItems.empty(); }));
+    ASSERT_TRUE(watcher.IsScanning());
+    WriteByRename("a_late.png", PngBytes(8, 8));
+    WriteByRename("z_late.png", PngBytes(8, 8));
+    Picture("m100.png", 32, 32); // rewritten before or after the scan reached it
+    names << "z_late.png";
+    names.prepend("a_late.png");
+    ASSERT_TRUE(WaitUntil([&] { return receiver.Count(WM_KIV_MEDIA_SCAN_DONE) == 1; }));
+    EXPECT_TRUE(WaitForNames(names));
+}
+
 TEST_F(FolderWatcherTest, TheSameFolderIsRescannedOnlyWhenForced)
 {
     Picture("a.jpg");

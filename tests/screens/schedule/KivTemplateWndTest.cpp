@@ -219,9 +219,15 @@ TEST_F(TemplateWndTest, ADraggedTileIsNamedByItsIdWhileItLives)
     EXPECT_EQ(CKivScheduleTemplateObject::FromDragData(&dead), nullptr);
 }
 
-TEST_F(TemplateWndTest, CloseButtonAsksTheOwnerToCollapse)
+TEST_F(TemplateWndTest, TheFolderNameShowsAsATipAndCloseAsksTheOwnerToCollapse)
 {
     Open(dir.path());
+    MouseMove(panel.get(), {200, 15});
+    ASSERT_TRUE(WaitUntil([&] { return !panel->ShownTip().isEmpty(); }, 2000));
+    EXPECT_EQ(panel->ShownTip(), panel->FolderName());
+    MouseMove(panel.get(), {600, 100});
+    ASSERT_TRUE(WaitUntil([&] { return panel->ShownTip().isEmpty(); }, 2000));
+
     panel->ShowFilterControls(true);
     EXPECT_FALSE(KivFindControl(panel.get(), CKivTemplateWnd::IDC_FILTER_IMAGES)->property("visible").toBool());
     panel->ShowFilterControls(false);
