@@ -27,7 +27,7 @@ struct CKivGalleryItem {
 
 // One file of the folder that the schedule screens' media browser shows.
 struct MediaFolderItem {
-    enum Kind { Content = 1, Video = 2, Image = 4, None = 6 };
+    enum Kind { Content = 1, Image = 2, Video = 4, None = 6 };
     QImage m_thumbnail;
     QString m_strPath;
     int m_nKind = None;
@@ -70,7 +70,8 @@ public:
     std::mutex m_galleryLock;
     int m_nSelectedTemplate = -1; // selected gallery entry, -1 when none
 
-    // Files of the media browser's folder; every access holds m_mediaFolderLock.
+    // Files of the media browser's folder, kept by its folder watcher. Changed
+    // only on the UI thread, under m_mediaFolderLock; other threads read under it.
     std::vector<std::unique_ptr<MediaFolderItem>> m_mediaFolderItems;
     std::mutex m_mediaFolderLock;
     void ClearMediaFolderItems();

@@ -65,6 +65,17 @@ constexpr UINT WM_KIV_PREVIEW_NEXT_PICTURE = 0x36CA; // wParam the zone index
 constexpr UINT WM_KIV_PREVIEW_START_VIDEO = 0x36CC; // wParam the zone index
 constexpr UINT WM_KIV_THUMBNAIL_READY = 0x36CD;
 constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
+
+// The media browser of the schedule step and its folder watcher.
+constexpr UINT WM_KIV_STRIP_RELAYOUT = 0x4A4;
+constexpr UINT WM_KIV_BROWSER_COLLAPSE = 0xFA2;
+constexpr UINT WM_KIV_MEDIA_ITEM_ADDED = 0x36CF; // wParam the new entry, the last one
+constexpr UINT WM_KIV_MEDIA_SCAN_DONE = 0x36D0;
+constexpr UINT WM_KIV_MEDIA_ITEM_CHANGED = 0x36D1; // wParam the entry
+constexpr UINT WM_KIV_MEDIA_ITEM_REMOVED = 0x36D2; // wParam the former index, lParam its kind
+constexpr UINT WM_KIV_MEDIA_ITEM_INSERTED = 0x36D5; // wParam the new entry's index
+constexpr UINT WM_KIV_MEDIA_FOLDER_RESET = 0x36D6;
+
 constexpr UINT WM_KIV_GRAPH_EVENT = 0xB335;
 constexpr UINT WM_KIV_CLIP_FINISHED = 0xB336;
 constexpr UINT WM_KIV_CLIP_FAILED = 0xB337;

@@ -72,19 +72,24 @@ int CKivThumbGen::FillAndDrawFitted(const QImage& image, const RECT& rect)
 
 RECT CKivThumbGen::FitRect(const QImage& image, const RECT& rect)
 {
+    return FitRect(image.size(), rect);
+}
+
+RECT CKivThumbGen::FitRect(QSize size, const RECT& rect)
+{
     const int zw = rect.Width();
     const int zh = rect.Height();
-    if (image.isNull() || zw <= 0 || zh <= 0)
+    if (size.isEmpty() || zw <= 0 || zh <= 0)
         return rect;
     const double zoneRatio = static_cast<double>(zw) / zh;
-    const double imageRatio = static_cast<double>(image.width()) / image.height();
+    const double imageRatio = static_cast<double>(size.width()) / size.height();
     RECT fitted = rect;
     if (zoneRatio < imageRatio) {
-        const int height = static_cast<int>(static_cast<double>(image.height()) * zw / image.width());
+        const int height = static_cast<int>(static_cast<double>(size.height()) * zw / size.width());
         fitted.top = rect.top + (zh - height) / 2;
         fitted.bottom = fitted.top + height;
     } else if (zoneRatio > imageRatio) {
-        const int width = static_cast<int>(static_cast<double>(image.width()) * zh / image.height());
+        const int width = static_cast<int>(static_cast<double>(size.width()) * zh / size.height());
         fitted.left = rect.left + (zw - width) / 2;
         fitted.right = fitted.left + width;
     }

@@ -39,6 +39,8 @@ public:
     int FillAndDrawFitted(const QImage& image, const RECT& rect);
     // The largest rectangle of the image's shape inside rect, centred.
     static RECT FitRect(const QImage& image, const RECT& rect);
+    // The same for a picture of that size; rect itself for an empty size.
+    static RECT FitRect(QSize size, const RECT& rect);
 
 private:
     int m_nWidth = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <QFontMetrics>
 #include <QFile>
+#include <QImage>
 #include <QSize>
 #include <sys/stat.h>
 #include "core/KivLanguage.h"
@@ -40,15 +41,24 @@ bool IsOpenableMedia(const QString& path, KivMediaRole role)
 {
     if (!path.startsWith(QLatin1Char('/')))
         return false;
-    const bool known = role == KivMediaRole::Clip ? HasExtension(path, kVideoExtensions)
-                                                  : HasExtension(path, kImageExtensions);
+    const bool known = role == KivMediaRole::Clip ? HasVideoExtension(path) : HasImageExtension(path);
     struct stat status {};
     return known && ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-int CheckImageFile(const QString& path, int& width, int& height)
+bool HasImageExtension(const QString& path)
 {
-    if (!HasExtension(path, kImageExtensions))
+    return HasExtension(path, kImageExtensions);
+}
+
+bool HasVideoExtension(const QString& path)
+{
+    return HasExtension(path, kVideoExtensions);
+}
+
+int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded)
+{
+    if (!HasImageExtension(path))
         return 0;
     CKivImageFileReader reader;
     if (!reader.Open(path))
@@ -62,7 +72,12 @@ int CheckImageFile(const QString& path, int& width, int& height)
         height = size.height();
         return -1;
     }
-    return reader.Read().isNull() ? 0 : 1;
+    QImage picture = reader.Read();
+    if (picture.isNull())
+        return 0;
+    if (decoded)
+        *decoded = std::move(picture);
+    return 1;
 }
 
 QByteArray VideoCheckLogLine(const QString& path, bool loaded, int width, int height)
@@ -75,7 +90,7 @@ QByteArray VideoCheckLogLine(const QString& path, bool loaded, int width, int he
 
 int CheckVideoFile(const QString& path, int& width, int& height)
 {
-    if (!HasExtension(path, kVideoExtensions))
+    if (!HasVideoExtension(path))
         return 0;
     QSize size(0, 0);
     quint32 ms = 0;

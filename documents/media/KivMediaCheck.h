@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QImage;
 
 // Limits of the displays.
 constexpr qint64 kMaxImageFileBytes = 20971520; // 20 MiB, the limit itself allowed
@@ -14,6 +15,9 @@ constexpr int kMaxVideoHeight = 1080;
 
 // The text from the last "." of the path to its end, lower-cased; empty without a ".".
 QString MediaExtension(const QString& path);
+// Whether the extension is one of the pictures or videos the displays play.
+bool HasImageExtension(const QString& path);
+bool HasVideoExtension(const QString& path);
 
 // What a media path of a content is used as; a background takes the picture extensions.
 enum class KivMediaRole { Picture, Clip, Background };
@@ -25,8 +29,9 @@ bool IsOpenableMedia(const QString& path, KivMediaRole role);
 // 1 accepted; 0 not a picture (extension, or it does not decode); -1 too
 // large by file size or area, with the picture's size written to width and
 // height (only then). The size comes from the header, so a picture over the
-// limits is not decoded; one within them must decode fully.
-int CheckImageFile(const QString& path, int& width, int& height);
+// limits is not decoded; one within them must decode fully, and an accepted
+// picture is handed out through decoded when given.
+int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded = nullptr);
 
 // 1 accepted; 0 not a video extension, or the file does not probe as a
 // video; -1 the frame is wider than 1920 or higher than 1080, with its

@@ -85,6 +85,9 @@ QStringList KivRunFileDialog(const KivFileDialogRequest& request)
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(request.defaultSuffix);
+    } else if (request.mode == KivFileDialogRequest::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(request.mode == KivFileDialogRequest::OpenMany ? QFileDialog::ExistingFiles
                                                                           : QFileDialog::ExistingFile);

@@ -8,7 +8,8 @@
 class QWidget;
 
 struct KivFileDialogRequest {
-    enum Mode { Open, OpenMany, Save };
+    // Folder: one existing folder, started in initialFolder.
+    enum Mode { Open, OpenMany, Save, Folder };
     Mode mode = Open;
     QWidget* parent = nullptr;
     QString initialFolder;
@@ -19,8 +20,8 @@ struct KivFileDialogRequest {
     QString defaultSuffix;
 };
 
-// The chosen files; empty when the dialog was cancelled. The save dialog
-// gives the name as typed (quotes and all) and never asks about
+// The chosen files (or folder); empty when the dialog was cancelled. The save
+// dialog gives the name as typed (quotes and all) and never asks about
 // overwriting: its caller does.
 QStringList KivRunFileDialog(const KivFileDialogRequest& request);
 

@@ -609,6 +609,64 @@ void ContentBadge(QPainter& p, const QRect& r, int)
     p.strokePath(sheet, RoundPen(kInk, 1));
 }
 
+namespace {
+
+void BadgePlate(QPainter& p, const QRect& r, const QColor& colour)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+} // namespace
+
+void PictureBadge(QPainter& p, const QRect& r, int)
+{
+    BadgePlate(p, r, QColor(58, 160, 96));
+    const QRectF frame(r.left() + 5, r.top() + 4, 12, 10);
+    p.setBrush(Qt::white);
+    p.drawRect(frame);
+    QPainterPath hill;
+    hill.moveTo(frame.left() + 1, frame.bottom() - 1);
+    hill.lineTo(frame.left() + 5, frame.top() + 4);
+    hill.lineTo(frame.left() + 8, frame.top() + 7);
+    hill.lineTo(frame.left() + 9, frame.top() + 6);
+    hill.lineTo(frame.right() - 1, frame.bottom() - 1);
+    hill.closeSubpath();
+    p.fillPath(hill, QColor(58, 160, 96));
+}
+
+void VideoBadge(QPainter& p, const QRect& r, int)
+{
+    BadgePlate(p, r, kWarm);
+    QPainterPath play;
+    play.moveTo(r.left() + 8, r.top() + 4);
+    play.lineTo(r.left() + 16, r.top() + 9);
+    play.lineTo(r.left() + 8, r.top() + 14);
+    play.closeSubpath();
+    p.fillPath(play, Qt::white);
+}
+
+void BrowserBackground(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, QColor(240, 240, 240));
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), kLine);
+}
+
+void BrowserCloseBar(QPainter& p, const QRect& r, int state)
+{
+    const QColor fills[] = {QColor(240, 240, 240), kMist, kAccentPale};
+    p.fillRect(r, fills[std::clamp(state, 0, 2)]);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(r).center();
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - 7, centre.y() - 3);
+    chevron.lineTo(centre.x(), centre.y() + 3);
+    chevron.lineTo(centre.x() + 7, centre.y() - 3);
+    p.strokePath(chevron, RoundPen(state ? kAccent : kInk, 2));
+}
+
 void CommandButton(QPainter& p, const QRect& r, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);

@@ -85,6 +85,12 @@ void FrameShadow(QPainter& p, const QRect& r, int state);
 void VideoPlaceholder(QPainter& p, const QRect& r, int state);
 // The corner badge of a content in the media browser: a page with a folded corner.
 void ContentBadge(QPainter& p, const QRect& r, int state);
+// Media browser of the schedule step: the picture and video badges of its
+// thumbnails, its background band and its close bar (0 normal, 1 hover, 2 pressed).
+void PictureBadge(QPainter& p, const QRect& r, int state);
+void VideoBadge(QPainter& p, const QRect& r, int state);
+void BrowserBackground(QPainter& p, const QRect& r, int state);
+void BrowserCloseBar(QPainter& p, const QRect& r, int state);
 // Input-source icons on a light tile.
 void ComponentIcon(QPainter& p, const QRect& r, int state);
 void AvIcon(QPainter& p, const QRect& r, int state);

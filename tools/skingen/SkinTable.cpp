@@ -390,6 +390,14 @@ std::vector<SkinRow> MakeTable()
         Whole(6526, 18, 18, SwapButton, 0),
         Whole(6527, 18, 18, SwapButton, 1),
         Whole(6528, 18, 18, SwapButton, 2),
+        // Media browser of the schedule step: picture and video badges, the
+        // background band and the close bar (normal, pressed, hover).
+        Whole(1573, 22, 18, PictureBadge),
+        Whole(246, 22, 18, VideoBadge),
+        Whole(1884, 8, 143, BrowserBackground),
+        Whole(1898, 270, 26, BrowserCloseBar, 0),
+        Whole(1896, 270, 26, BrowserCloseBar, 2),
+        Whole(1897, 270, 26, BrowserCloseBar, 1),
     };
     for (int c = 0; c < 24; ++c) {
         table.push_back(LeftCap(1111 + 10 * c, 6, 15, 40, TimeBar, c + 1));
