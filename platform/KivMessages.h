@@ -68,6 +68,9 @@ constexpr UINT WM_KIV_THUMBNAIL_SCAN_DONE = 0x36CE;
 constexpr UINT WM_KIV_GRAPH_EVENT = 0xB335;
 constexpr UINT WM_KIV_CLIP_FINISHED = 0xB336;
 
+// The publish step.
+constexpr UINT WM_KIV_ADD_DEVICE_REQUEST = 0x36D3; // 1 look up the typed address (posted), 0 closed (sent)
+
 constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));

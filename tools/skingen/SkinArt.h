@@ -146,4 +146,13 @@ void ThumbFrame(QPainter& p, const QRect& r, int state);
 void InputSourceBadge(QPainter& p, const QRect& r, int state);
 void CheckMarkDisabled(QPainter& p, const QRect& r, int state);
 
+// The publish step: its step icon, the tab pictures (0 network, 1 USB),
+// the refresh button (0 normal, 1 hover, 2 pressed) and the small icons of
+// the delete and software update buttons.
+void PublishStepIcon(QPainter& p, const QRect& r, int state);
+void PublishTabPicture(QPainter& p, const QRect& r, int state);
+void RefreshButton(QPainter& p, const QRect& r, int state);
+void DeleteIcon(QPainter& p, const QRect& r, int state);
+void UpdateIcon(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt

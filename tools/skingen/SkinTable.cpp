@@ -342,6 +342,23 @@ std::vector<SkinRow> MakeTable()
         Whole(337, 106, 38, Tab, 2),
         Whole(7022, 106, 38, Tab, 1),
         Whole(7013, 106, 38, Tab, 3),
+        // Publish step: step icon, tab pictures (network, USB), refresh button (normal, hover,
+        // pressed), delete and software update icons, the add-display dialog's body (left,
+        // middle, right) and the two-bar progress frame (left, middle, right).
+        Whole(0x654, 76, 66, PublishStepIcon),
+        Whole(0x645, 340, 170, PublishTabPicture, 0),
+        Whole(0x646, 340, 160, PublishTabPicture, 1),
+        Whole(0x64E, 30, 30, RefreshButton, 0),
+        Whole(0x64F, 30, 30, RefreshButton, 1),
+        Whole(0x650, 30, 30, RefreshButton, 2),
+        Whole(0x1B5B, 16, 16, DeleteIcon),
+        Whole(0x1F69, 16, 16, UpdateIcon),
+        LeftCap(0x779, 22, 165, 385, DialogFrame),
+        Middle(0x77A, 22, 165, 385, DialogFrame),
+        RightCap(0x77B, 22, 165, 385, DialogFrame),
+        LeftCap(1513, 12, 229, 360, MessageFrame),
+        Middle(1514, 4, 229, 360, MessageFrame),
+        RightCap(1515, 12, 229, 360, MessageFrame),
     };
 }
 
