@@ -90,6 +90,7 @@ CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame, CKivAppState& stat
     CreateGrid(m_deviceGrid, IDC_DEVICE_GRID, 4166, 4186);
     CreateGrid(m_usbGrid, IDC_USB_GRID, 4191, 4197);
     m_usbGrid.hide();
+    m_btnRefresh.raise(); // it sits on the lists' header
     InitTabs();
     m_pAddDeviceDlg = std::make_unique<CKivAddDeviceDlg>(this);
     RefreshDeviceGrid();
@@ -620,7 +621,7 @@ void CKivExport::paintEvent(QPaintEvent*)
     else if (m_selectedTab == 1)
         m_pUsbPicture->Draw(&p, 84, 217, 0);
     m_pLabelPainter->SetLabelFont(&m_state.m_font20Bold);
-    m_pLabelPainter->SetTextColor(RGB(255, 255, 255), kDisabledText);
+    m_pLabelPainter->SetTextColor(kButtonText, kDisabledText); // dark on this tree's light header band
     m_pLabelPainter->DrawTextW(&p, GetLangString(4200), 98, 13, 0, 0, false, false, 0);
     m_pLabelPainter->SetLabelFont(&m_state.m_font11);
     m_pLabelPainter->SetTextColor(0xC2B2A2, kDisabledText);

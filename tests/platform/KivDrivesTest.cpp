@@ -38,7 +38,8 @@ TEST_F(DrivesFixture, MountedBlockDevicesAreReadOnceWithTheirBusAndFlags)
         EXPECT_EQ(drives[i].label, expected[i].label);
     }
     EXPECT_EQ(drives[1].root, Path("media/MY STICK"));
-    EXPECT_EQ(drives[1].DisplayName(), "MY STICK (" + Path("media/MY STICK") + ")");
+    EXPECT_EQ(drives[1].DisplayName(), "MY STICK");
+    EXPECT_EQ(drives[2].DisplayName(), "backup");
 }
 
 TEST_F(DrivesFixture, RemovableListsSticksAndUsbDisksThatCanBeRead)

@@ -153,7 +153,7 @@ TEST_F(ExportTest, ButtonsFollowTheTicksOfEachList)
     EXPECT_FALSE(grid.isVisible());
     EXPECT_FALSE(Control(CKivExport::IDC_ADD_MANUALLY)->isVisible());
     ASSERT_EQ(window->UsbGrid().GetItemCount(), 2);
-    EXPECT_EQ(window->UsbGrid().GetItemText(0, 1), "MY STICK (" + m_drives.Path("media/MY STICK") + ")");
+    EXPECT_EQ(Column(window->UsbGrid(), 1), (QStringList{"MY STICK", "backup"}));
     EXPECT_EQ(*window->UsbGrid().GetItemData(1), m_drives.Path("media/backup").toUtf8());
     EXPECT_TRUE(window->UsbGrid().GetCheck(0));
     EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));

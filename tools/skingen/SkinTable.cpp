@@ -344,7 +344,7 @@ std::vector<SkinRow> MakeTable()
         Whole(7013, 106, 38, Tab, 3),
         // Publish step: step icon, tab pictures (network, USB), refresh button (normal, hover,
         // pressed), delete and software update icons, the add-display dialog's body (left,
-        // middle, right) and the two-bar progress frame (left, middle, right).
+        // right, middle) and the two-bar progress frame (left, middle, right).
         Whole(0x654, 76, 66, PublishStepIcon),
         Whole(0x645, 340, 170, PublishTabPicture, 0),
         Whole(0x646, 340, 160, PublishTabPicture, 1),
@@ -354,8 +354,8 @@ std::vector<SkinRow> MakeTable()
         Whole(0x1B5B, 16, 16, DeleteIcon),
         Whole(0x1F69, 16, 16, UpdateIcon),
         LeftCap(0x779, 22, 165, 385, DialogFrame),
-        Middle(0x77A, 22, 165, 385, DialogFrame),
-        RightCap(0x77B, 22, 165, 385, DialogFrame),
+        RightCap(0x77A, 22, 165, 385, DialogFrame),
+        Middle(0x77B, 22, 165, 385, DialogFrame),
         LeftCap(1513, 12, 229, 360, MessageFrame),
         Middle(1514, 4, 229, 360, MessageFrame),
         RightCap(1515, 12, 229, 360, MessageFrame),
