@@ -2,6 +2,7 @@
 // test displays on 127.0.0.2 and 127.0.0.3 and given USB sticks.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -360,4 +361,33 @@ TEST_F(ExportTest, DeleteRemovesTheTickedDisplaysFromMapAndFile)
     SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_DELETE, 0));
     EXPECT_EQ(window->DeviceGrid().GetItemCount(), 0);
     EXPECT_EQ(window->DeviceGrid().m_header.GetItem(0).image, 0);
+}
+
+TEST_F(ExportTest, ShowingThePageFillsTheListFromWhatWasFoundMeanwhile)
+{
+    EXPECT_EQ(window->DeviceGrid().GetItemCount(), 0);
+    Announced("10.0.0.7", "Foyer");
+    PostMessage(window.get(), WM_KIV_EXPORT_REFRESH);
+    RunPosted();
+    EXPECT_EQ(Column(window->DeviceGrid(), 1), (QStringList{"Foyer"}));
+}
+
+TEST_F(ExportTest, FindRemovableDriveGivesTheFirstStickUnderTheSpinner)
+{
+    QString root;
+    std::thread worker([&] { root = window->FindRemovableDrive(); });
+    // The spinner runs its loop; the caller closes it once it shows.
+    QString message;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (window->Busy().isVisible() && message.isEmpty()) {
+            message = window->Busy().GetMessage();
+            SendMessage(&window->Busy(), WM_CLOSE, 1);
+        }
+    });
+    closer.start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty() && !window->Busy().isVisible(); }, 5000));
+    worker.join();
+    EXPECT_EQ(message, GetLangString(4121));
+    EXPECT_EQ(root, m_drives.Path("media/MY STICK")); // the USB hard disk is not removable
 }
