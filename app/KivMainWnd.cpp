@@ -190,7 +190,7 @@ void CKivMainWnd::CreateStepWindows()
     m_state.m_pTemplateWnd = m_pTemplateWnd.get();
     m_pScheduleWnd = std::make_unique<CKivSchedule>(this, *this, m_state);
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
-    m_pExportWnd = std::make_unique<CKivExport>(this, *this);
+    m_pExportWnd = std::make_unique<CKivExport>(this, *this, m_state);
     m_state.m_pExportWnd = m_pExportWnd.get();
     for (QWidget* step : {static_cast<QWidget*>(m_pTemplateWnd.get()), static_cast<QWidget*>(m_pScheduleWnd.get()),
                           static_cast<QWidget*>(m_pExportWnd.get())}) {

@@ -158,6 +158,24 @@ int CCustomGridControl::InsertItem(int row, const QString& text)
     return row;
 }
 
+bool CCustomGridControl::DeleteItem(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    m_rows.erase(m_rows.begin() + row);
+    m_nCheckedCount = GetCheckedCount();
+    for (int* index : {&m_nHoverRow, &m_nCurrentRow, &m_nAnchorRow}) {
+        if (*index == row)
+            *index = -1;
+        else if (*index > row)
+            --*index;
+    }
+    UpdateScrollBars();
+    viewport()->update();
+    m_header.update();
+    return true;
+}
+
 bool CCustomGridControl::SetItemText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= GetItemCount() || column < 0)

@@ -52,6 +52,8 @@ public:
     // Rows. A new row starts unchecked, with no data.
     int InsertItem(int row, const QString& text);
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    // Removes the row with its data; false for no such row.
+    bool DeleteItem(int row);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     // The row's data, owned by the grid until FreeItemData; null when none.

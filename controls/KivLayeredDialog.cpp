@@ -21,13 +21,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter dc(this);
+        // The skinned IP address control draws its own dots.
         m_dialog.DrawOverlay(&dc);
-        if (m_dialog.GetTemplateId() == CKivLayeredDialog::kAddDeviceTemplate) {
-            // The dots between the four fields of the IP address control.
-            dc.setPen(QPen(Qt::black, 2));
-            for (const int x : {120, 180, 240})
-                dc.drawLine(x, 81, x + 1, 81);
-        }
     }
 
 private:

@@ -53,7 +53,10 @@ bool FreeSpace(const QString& root, std::uint64_t* freeBytes)
 
 QString KivDrive::DisplayName() const
 {
-    return label.isEmpty() ? root : QStringLiteral("%1 (%2)").arg(label, root);
+    if (!label.isEmpty())
+        return label;
+    const QString folder = QFileInfo(root).fileName();
+    return folder.isEmpty() ? root : folder;
 }
 
 int KivFileSystemKind(const QString& name)

@@ -19,7 +19,7 @@ struct KivDrive {
     bool usb = false;
     std::uint64_t freeBytes = 0;
 
-    // The name a user knows the drive by: "LABEL (root)", else the root.
+    // The name a user knows the drive by: its label, else its mount folder's name.
     QString DisplayName() const;
 };
 

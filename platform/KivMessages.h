@@ -121,6 +121,9 @@ constexpr UINT WM_KIV_MEDIA_FOLDER_RESET = 0x36D6;
 // Software update.
 constexpr UINT WM_KIV_UPDATE_PROGRESS_CHANGED = 0x5E5A; // the update dialog's state changed
 
+// The publish step.
+constexpr UINT WM_KIV_ADD_DEVICE_REQUEST = 0x36D3; // 1 look up the typed address (posted), 0 closed (sent)
+
 constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | ((static_cast<DWORD>(high) & 0xFFFF) << 16));

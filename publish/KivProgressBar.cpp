@@ -10,12 +10,15 @@ CKivProgressBar::CKivProgressBar()
 void CKivProgressBar::Reset()
 {
     m_cancelled = 0;
+    m_confirmOpen = 0;
+    m_completed = 0;
     m_packageSize = 0;
     m_bytesSent = 0;
     m_deviceCount = 0;
     m_devicesDone = 0;
     m_totalPercent = 0;
     m_currentPercent = 0;
+    SetTexts({});
 }
 
 void CKivProgressBar::UpdateProgress()
@@ -41,4 +44,35 @@ void CKivProgressBar::SetTotalPercent(double percent)
 void CKivProgressBar::SetCurrentPercent(double percent)
 {
     m_currentPercent = std::min(percent, 100.0);
+}
+
+void CKivProgressBar::Finish()
+{
+    SetTotalPercent(100);
+    SetCurrentPercent(100);
+    m_completed = 1;
+}
+
+void CKivProgressBar::SetTexts(const Texts& texts)
+{
+    std::lock_guard lock(m_textLock);
+    m_texts = texts;
+}
+
+void CKivProgressBar::SetTotalCaption(const QString& caption)
+{
+    std::lock_guard lock(m_textLock);
+    m_texts.totalCaption = caption;
+}
+
+CKivProgressBar::Texts CKivProgressBar::GetTexts() const
+{
+    std::lock_guard lock(m_textLock);
+    return m_texts;
+}
+
+int CKivProgressBar::FillWidth(double percent)
+{
+    const int width = static_cast<int>(std::clamp(percent, 0.0, 100.0) * kBarWidth / 100);
+    return width > 0 && width < 10 ? 10 : width;
 }

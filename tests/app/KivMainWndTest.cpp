@@ -148,7 +148,10 @@ TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
     Schedule()->hide();
     Export()->show();
     EXPECT_EQ(frame->HelpPage(), CKivMainWnd::PagePublish);
+    // Nothing was published: Home asks first.
+    CKivMessageBox::SetTestHook([](const CKivMessageBox&) { return IDOK; });
     SendMessage(Export(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_HOME, 0));
+    CKivMessageBox::SetTestHook({});
     ExpectButtons(true);
     EXPECT_FALSE(Export()->isVisible());
 }

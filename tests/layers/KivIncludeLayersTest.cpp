@@ -42,7 +42,7 @@ const std::vector<Layer>& Layers()
         {"screens/preview", Join({"screens/common"}, kBelowScreens)},
         {"screens/template", Join({"screens/preview", "screens/common"}, kBelowScreens)},
         {"screens/schedule", Join({"screens/preview", "screens/common"}, kBelowScreens)},
-        {"publish", Join({"screens/common"}, kBelowScreens)},
+        {"publish", Join({"screens/common", "service"}, kBelowScreens)},
         {"app", Join({"screens", "publish", "service"}, kBelowScreens)},
         {"tools", {"documents", "guilib", "core", "platform"}},
     };

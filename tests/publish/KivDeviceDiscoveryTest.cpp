@@ -87,10 +87,12 @@ TEST(AnnouncementTest, ParsesOrIgnores)
         SCOPED_TRACE(c.datagram.toHex().toStdString());
         const auto parsed = ParseAnnouncement(c.datagram.constData(), static_cast<int>(c.datagram.size()));
         ASSERT_EQ(parsed.has_value(), c.name != nullptr);
-        if (parsed && *c.name)
+        if (!parsed)
+            continue;
+        if (*c.name) {
             EXPECT_EQ(parsed->name, c.name);
-        if (parsed)
-            EXPECT_EQ(parsed->type, c.type);
+        }
+        EXPECT_EQ(parsed->type, c.type);
     }
 }
 

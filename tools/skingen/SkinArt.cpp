@@ -1501,6 +1501,21 @@ void Number(QPainter& p, double centreX, double top, int n)
         Digit(p, QPointF(x, top), c.digitValue());
         x += 7;
     }
+namespace {
+
+// A flat display: a dark screen in a rounded bezel on a short stand.
+void DrawDisplay(QPainter& p, const QRectF& screen)
+{
+    FillRounded(p, screen.adjusted(-5, -5, 5, 5), 6, kInk);
+    p.fillRect(screen, Vertical(screen, kSlateTop, kSlateBottom));
+    p.fillRect(QRectF(screen.center().x() - 6, screen.bottom() + 5, 12, 12), kInk);
+    FillRounded(p, QRectF(screen.center().x() - 34, screen.bottom() + 16, 68, 6), 3, kInk);
+    // A content on the screen.
+    p.fillRect(QRectF(screen.left() + 10, screen.top() + 10, screen.width() * 0.45, screen.height() - 20),
+               Alpha(kAccentLight, 200));
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRectF(screen.center().x() + 8, screen.top() + 14 + i * 14, screen.width() * 0.35, 6),
+                   Alpha(Qt::white, 160));
 }
 
 } // namespace
@@ -1585,6 +1600,7 @@ void SelectionHandle(QPainter& p, const QRect& r, int)
 }
 
 void ScheduleStepIcon(QPainter& p, const QRect& r, int)
+void PublishStepIcon(QPainter& p, const QRect& r, int)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -1657,6 +1673,91 @@ void SwapButton(QPainter& p, const QRect& r, int state)
     p.drawLine(c + QPointF(2, -4), c + QPointF(4, -2));
     p.drawLine(c + QPointF(-4, 2), c + QPointF(4, 2));
     p.drawLine(c + QPointF(-2, 4), c + QPointF(-4, 2));
+    const QRectF screen = tile.adjusted(14, 12, -14, -22);
+    p.setPen(RoundPen(Qt::white, 2.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(screen, 3, 3);
+    p.drawLine(QPointF(screen.center().x() - 8, screen.bottom() + 7), QPointF(screen.center().x() + 8, screen.bottom() + 7));
+    // An arrow into the screen.
+    p.setPen(RoundPen(kWarm, 3));
+    const QPointF c = screen.center();
+    p.drawLine(c + QPointF(-9, 0), c + QPointF(7, 0));
+    p.drawLine(c + QPointF(2, -5), c + QPointF(7, 0));
+    p.drawLine(c + QPointF(2, 5), c + QPointF(7, 0));
+}
+
+void PublishTabPicture(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen(r.right() - 190, r.top() + 30, 170, 100);
+    DrawDisplay(p, screen);
+    const QPointF source(r.left() + 50, screen.center().y() + 5);
+    if (state == 0) {
+        // A laptop sending waves to the display.
+        const QRectF lid(source.x() - 38, source.y() - 30, 76, 48);
+        FillRounded(p, lid, 4, kInk);
+        p.fillRect(lid.adjusted(5, 5, -5, -5), kMist);
+        FillRounded(p, QRectF(lid.left() - 10, lid.bottom(), lid.width() + 20, 7), 3, kLine, kInk);
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(RoundPen(i == 0 ? kAccent : Alpha(kAccent, 200 - i * 50), 4));
+            const double radius = 18 + i * 16;
+            const QPointF c(source.x() + 72, source.y() - 6);
+            p.drawArc(QRectF(c - QPointF(radius, radius), c + QPointF(radius, radius)), -45 * 16, 90 * 16);
+        }
+        return;
+    }
+    // A USB stick plugged into the display's side.
+    const QRectF stick(source.x() - 30, source.y() - 16, 70, 32);
+    FillRounded(p, stick, 6, kAccent);
+    p.fillRect(QRectF(stick.right(), stick.top() + 7, 20, 18), kLine);
+    p.fillRect(QRectF(stick.right() + 5, stick.top() + 11, 4, 4), kInk);
+    p.fillRect(QRectF(stick.right() + 12, stick.top() + 11, 4, 4), kInk);
+    p.setPen(QPen(kWarm, 3, Qt::DashLine, Qt::RoundCap));
+    p.drawLine(QPointF(stick.right() + 28, source.y()), QPointF(screen.left() - 12, source.y()));
+}
+
+void RefreshButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(255, 255, 255), kAccentPale, kAccentLight};
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    FillRounded(p, box, 4, backs[state], state ? kAccent : kLine);
+    const QColor ink = state == 2 ? QColor(Qt::white) : kInk;
+    const QPointF c = box.center();
+    constexpr double radius = 7;
+    p.setPen(RoundPen(ink, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c - QPointF(radius, radius), c + QPointF(radius, radius)), 60 * 16, 280 * 16);
+    const QPointF tip = c + QPointF(radius * 0.5, -radius * 0.87);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(QPolygonF({tip + QPointF(-1, -4), tip + QPointF(4, 1), tip + QPointF(-3, 3)}));
+}
+
+void DeleteIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(r).adjusted(3.5, 4.5, -3.5, -1.5);
+    p.setPen(RoundPen(kInk, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(r.left() + 2, box.top()), QPointF(r.right() - 1, box.top()));
+    p.drawLine(QPointF(box.center().x() - 2, box.top() - 2), QPointF(box.center().x() + 2, box.top() - 2));
+    p.drawRoundedRect(box.adjusted(0, 2, 0, 0), 1.5, 1.5);
+    for (const double x : {-2.5, 0.0, 2.5})
+        p.drawLine(QPointF(box.center().x() + x, box.top() + 5), QPointF(box.center().x() + x, box.bottom() - 2));
+}
+
+void UpdateIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    p.setPen(RoundPen(kAccent, 2));
+    p.drawLine(c + QPointF(0, -6), c + QPointF(0, 3));
+    p.drawLine(c + QPointF(-4, -1), c + QPointF(0, 3));
+    p.drawLine(c + QPointF(4, -1), c + QPointF(0, 3));
+    p.setPen(RoundPen(kInk, 1.5));
+    p.drawLine(c + QPointF(-6, 7), c + QPointF(6, 7));
 }
 
 } // namespace SkinArt

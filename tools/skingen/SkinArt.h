@@ -176,5 +176,13 @@ void ExpanderIcon(QPainter& p, const QRect& r, int state);
 void BrowserBackdrop(QPainter& p, const QRect& r, int state);
 void CopyButton(QPainter& p, const QRect& r, int state);
 void SwapButton(QPainter& p, const QRect& r, int state);
+// The publish step: its step icon, the tab pictures (0 network, 1 USB),
+// the refresh button (0 normal, 1 hover, 2 pressed) and the small icons of
+// the delete and software update buttons.
+void PublishStepIcon(QPainter& p, const QRect& r, int state);
+void PublishTabPicture(QPainter& p, const QRect& r, int state);
+void RefreshButton(QPainter& p, const QRect& r, int state);
+void DeleteIcon(QPainter& p, const QRect& r, int state);
+void UpdateIcon(QPainter& p, const QRect& r, int state);
 
 } // namespace SkinArt

@@ -398,6 +398,23 @@ std::vector<SkinRow> MakeTable()
         Whole(1898, 270, 26, BrowserCloseBar, 0),
         Whole(1896, 270, 26, BrowserCloseBar, 2),
         Whole(1897, 270, 26, BrowserCloseBar, 1),
+        // Publish step: step icon, tab pictures (network, USB), refresh button (normal, hover,
+        // pressed), delete and software update icons, the add-display dialog's body (left,
+        // right, middle) and the two-bar progress frame (left, middle, right).
+        Whole(0x654, 76, 66, PublishStepIcon),
+        Whole(0x645, 340, 170, PublishTabPicture, 0),
+        Whole(0x646, 340, 160, PublishTabPicture, 1),
+        Whole(0x64E, 30, 30, RefreshButton, 0),
+        Whole(0x64F, 30, 30, RefreshButton, 1),
+        Whole(0x650, 30, 30, RefreshButton, 2),
+        Whole(0x1B5B, 16, 16, DeleteIcon),
+        Whole(0x1F69, 16, 16, UpdateIcon),
+        LeftCap(0x779, 22, 165, 385, DialogFrame),
+        RightCap(0x77A, 22, 165, 385, DialogFrame),
+        Middle(0x77B, 22, 165, 385, DialogFrame),
+        LeftCap(1513, 12, 229, 360, MessageFrame),
+        Middle(1514, 4, 229, 360, MessageFrame),
+        RightCap(1515, 12, 229, 360, MessageFrame),
     };
     for (int c = 0; c < 24; ++c) {
         table.push_back(LeftCap(1111 + 10 * c, 6, 15, 40, TimeBar, c + 1));
