@@ -342,6 +342,21 @@ std::vector<SkinRow> MakeTable()
         Whole(337, 106, 38, Tab, 2),
         Whole(7022, 106, 38, Tab, 1),
         Whole(7013, 106, 38, Tab, 3),
+        // Software update dialog: frame 277 high (left, right, middle), the
+        // arrows (idle, running, done), server, computer and display, the
+        // close mark (normal, pressed, hover).
+        LeftCap(0x746, 12, 277, 420, MessageFrame),
+        RightCap(0x747, 12, 277, 420, MessageFrame),
+        Middle(0x748, 4, 277, 420, MessageFrame),
+        Whole(0x749, 43, 41, UpdateArrow, 0),
+        Whole(0x74A, 43, 41, UpdateArrow, 1),
+        Whole(0x74B, 43, 41, UpdateArrow, 2),
+        Whole(0x74C, 45, 41, ServerStation),
+        Whole(0x74D, 64, 41, ComputerStation),
+        Whole(0x74E, 78, 41, DisplayStation),
+        Whole(0x76F, 15, 15, CloseMark, 0),
+        Whole(0x770, 15, 15, CloseMark, 2),
+        Whole(0x771, 15, 15, CloseMark, 1),
     };
 }
 
