@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchFiles.h"
 #include "bench/common/KivBenchReporter.h"
 #include "platform/KivDownload.h"
 #include "tests/peers/updateservice/KivTestCertificate.h"
@@ -53,21 +53,6 @@ void BM_CurlOutput(benchmark::State& state)
 BENCHMARK(BM_KivDownloadFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CurlOutput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-bool WritePackage(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QRandomGenerator generator(11);
-    std::vector<quint32> block(1024 * 1024 / sizeof(quint32));
-    for (std::int64_t written = 0; written < kPackageSize; written += 1024 * 1024) {
-        generator.fillRange(block.data(), block.size());
-        if (file.write(reinterpret_cast<const char*>(block.data()), 1024 * 1024) != 1024 * 1024)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +63,7 @@ int main(int argc, char** argv)
     g_target = dir.filePath(QStringLiteral("downloaded.msd"));
     const KivTestCertificate certificate = KivTestCertificate::Generate(dir.path().toStdString());
     KivTestUpdateService service;
-    if (!dir.isValid() || !WritePackage(package) || certificate.certificatePath.empty()
+    if (!dir.isValid() || !KivBenchWriteRandomFile(package, kPackageSize, 11) || certificate.certificatePath.empty()
         || !service.StartTls(certificate.certificatePath, certificate.keyPath)) {
         std::fprintf(stderr, "cannot set the package and the service up in %s\n", qPrintable(dir.path()));
         return 1;
