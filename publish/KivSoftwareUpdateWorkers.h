@@ -1,0 +1,40 @@
+#pragma once
+// The two workers of a display software update, one after the other: the
+// version check (under the publish progress dialog in its version-check
+// form) and, once accepted, the download and send (under the software
+// update dialog). Each runs on a thread of its own and reaches the windows
+// only through the handles, the boxes and the calls it is given; both post
+// WM_KIV_ENABLE_BUTTONS (1, 1) to the publish window at every end.
+#include <atomic>
+#include <functional>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include "platform/KivMessageTarget.h"
+
+class CKivAgentClient;
+
+struct KivSoftwareUpdateJob {
+    CKivAgentClient* client = nullptr;
+    // The chosen display: its row (negative: none), name and IP address.
+    int row = -1;
+    QString name;
+    QByteArray ip;
+    // The boxes' parent: the main frame, never the disabled publish window.
+    QPointer<QWidget> boxParent;
+    CKivTargetHandle exportWindow;
+    CKivTargetHandle checkDialog; // the version-check progress dialog
+    CKivTargetHandle updateDialog;
+    // Set while the check dialog asks whether to cancel.
+    const std::atomic<bool>* confirmOpen = nullptr;
+    // Set to 1 when the user chose Download Now.
+    std::atomic<int>* updateAccepted = nullptr;
+    // The publish window's messages: the situation's box (4298 is situation 2), an agent error's box.
+    std::function<void(int situation, int type)> showUpdateMessage;
+    std::function<void(int code)> showUpdateError;
+    // Copies the package onto the first removable drive, with its own boxes.
+    std::function<bool(const QString& source)> copySoftwareToUsb;
+};
+
+int CheckForSoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);
+int SoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);
