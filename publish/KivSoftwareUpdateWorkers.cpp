@@ -1,7 +1,10 @@
 #include "KivSoftwareUpdateWorkers.h"
 
+#include <cstdlib>
+
 #include "KivAgentClient.h"
 #include "controls/KivMessageBox.h"
+#include "core/KivFolders.h"
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
 #include "platform/KivDelay.h"
@@ -109,7 +112,7 @@ bool SendPackage(KivSoftwareUpdateJob& job)
     }
     WriteLog("UpdateFirmware failed. SoftwareUpdateThreadProc exit @5");
     // "Send to USB" is the box's second button.
-    if (ShowTallBox(job, GetLangString(4302), QString(), QString(), 9805) != IDCANCEL || !job.copySoftwareToUsb
+    if (ShowUpdateMessage(job.boxParent, 6, 9805) != IDCANCEL || !job.copySoftwareToUsb
         || !job.copySoftwareToUsb(client.GetDownloadedFile()))
         return false;
     MarkSent(job, false);
@@ -117,6 +120,30 @@ bool SendPackage(KivSoftwareUpdateJob& job)
 }
 
 } // namespace
+
+int ShowUpdateMessage(QWidget* parent, int situation, int boxType)
+{
+    static const int kTexts[8] = {4297, 4298, 4299, 4300, 4301, 4302, 4303, 4304};
+    if (situation < 1 || situation > 8)
+        return 0;
+    CKivMessageBox box(parent);
+    if (situation == 5 || situation == 6) {
+        box.m_bStandardFrame = false;
+        box.m_nHeight = CKivMessageBox::kTallHeight;
+    }
+    box.SetMessage(GetLangString(kTexts[situation - 1]), QString(), boxType);
+    return box.DoModal();
+}
+
+void PrepareUpdateDialog(CKivAgentClient& client)
+{
+    CKivSoftwareUpdateProgressBar& dialog = client.m_updateProgress;
+    dialog.Reset();
+    if (client.m_fileSize)
+        dialog.m_totalBytes = 2 * std::strtoll(client.m_fileSize, nullptr, 10);
+    dialog.SetStatusText(GetLangString(4294));
+    dialog.SetDetailText(GetLangString(4312) + GetDocumentsTempFolder());
+}
 
 int CheckForSoftwareUpdateThreadProc(KivSoftwareUpdateJob& job)
 {
@@ -151,7 +178,7 @@ int SoftwareUpdateThreadProc(KivSoftwareUpdateJob& job)
     if (!client.DownloadSoftware()) {
         WriteLog("Software download failure. SoftwareUpdateThreadProc exit @3");
         if (!dialog.m_cancelled) {
-            ShowTallBox(job, GetLangString(4301), QString(), QString(), 0);
+            ShowUpdateMessage(job.boxParent, 5, 0);
             CloseDialog(job.updateDialog);
         }
         PostEnd(job);

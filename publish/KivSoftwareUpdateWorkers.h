@@ -36,5 +36,13 @@ struct KivSoftwareUpdateJob {
     std::function<bool(const QString& source)> copySoftwareToUsb;
 };
 
+// The box of a software update situation (1 to 8; 5 and 6 in the tall
+// form) with the given parent and box type; its result, or 0 without a box
+// for any other situation. Any thread.
+int ShowUpdateMessage(QWidget* parent, int situation, int boxType);
+// Resets the update dialog's state before the update: total twice the
+// service's size, status text 4294, detail text 4312 and the download folder.
+void PrepareUpdateDialog(CKivAgentClient& client);
+
 int CheckForSoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);
 int SoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);

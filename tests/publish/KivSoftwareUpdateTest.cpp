@@ -624,4 +624,23 @@ TEST_F(SoftwareUpdateWorkersTest, FailedOrCancelledDownload)
     EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 3);
 }
 
+TEST_F(SoftwareUpdateWorkersTest, SituationBoxesAndTheDialogBeforeTheUpdate)
+{
+    for (int situation = 0; situation <= 9; ++situation)
+        EXPECT_EQ(ShowUpdateMessage(nullptr, situation, 0), situation >= 1 && situation <= 8 ? IDOK : 0);
+    ASSERT_EQ(m_boxes.size(), 8u);
+    EXPECT_EQ(m_boxes[0].message, "Select one display to update software via wireless network.");
+    EXPECT_EQ(m_boxes[1].message, "Failed to connect to the network. The Internet connection is unstable.");
+    EXPECT_EQ(m_boxes[6].message, "Cancel the software update?");
+
+    m_client->m_fileSize = pravik_default_strdup("1500", __FILE__, __LINE__);
+    m_client->m_updateProgress.m_progress = 40;
+    PrepareUpdateDialog(*m_client);
+    const CKivSoftwareUpdateProgressBar& dialog = m_client->m_updateProgress;
+    EXPECT_EQ(dialog.m_totalBytes, 3000);
+    EXPECT_EQ(dialog.m_progress, 0.0);
+    EXPECT_EQ(dialog.GetStatusText(), "Downloading the new version from the server…");
+    EXPECT_EQ(dialog.GetDetailText(), "Download to :" + GetDocumentsTempFolder());
+}
+
 } // namespace
