@@ -145,6 +145,25 @@ void PrepareUpdateDialog(CKivAgentClient& client)
     dialog.SetDetailText(GetLangString(4312) + GetDocumentsTempFolder());
 }
 
+bool CopySoftwareToStick(QWidget* boxParent, const QString& stickRoot, const QByteArray& extension,
+                         const QByteArray& newVersion, const QString& source)
+{
+    const auto tell = [boxParent](int textId) {
+        CKivMessageBox box(boxParent);
+        box.SetMessage(GetLangString(textId), QString(), 0);
+        box.DoModal();
+    };
+    if (stickRoot.isEmpty()) {
+        WriteLog("USB drive not connected.");
+        tell(4197);
+        return false;
+    }
+    WriteLog("Software copy to USB drive.");
+    const bool copied = WriteSoftwareToStick(stickRoot, extension, newVersion, source);
+    tell(copied ? 4155 : 4157);
+    return copied;
+}
+
 int CheckForSoftwareUpdateThreadProc(KivSoftwareUpdateJob& job)
 {
     KivDelay::Sleep(kStartWaitMs);

@@ -44,5 +44,11 @@ int ShowUpdateMessage(QWidget* parent, int situation, int boxType);
 // service's size, status text 4294, detail text 4312 and the download folder.
 void PrepareUpdateDialog(CKivAgentClient& client);
 
+// The package onto the stick whose root is given (empty: none found), with
+// the boxes that tell the user: 4197 without a stick, 4155 when copied,
+// 4157 when not. Any thread.
+bool CopySoftwareToStick(QWidget* boxParent, const QString& stickRoot, const QByteArray& extension,
+                         const QByteArray& newVersion, const QString& source);
+
 int CheckForSoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);
 int SoftwareUpdateThreadProc(KivSoftwareUpdateJob& job);

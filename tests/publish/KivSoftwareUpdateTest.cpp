@@ -456,8 +456,7 @@ protected:
         m_job.showUpdateError = [this](int code) { m_errors.push_back(code); };
         m_job.copySoftwareToUsb = [this](const QString& source) {
             m_copied = source;
-            return WriteSoftwareToStick(KivTestEnv::Home() + "/stick", m_client->m_extension, m_client->m_newVersion,
-                                        source);
+            return CopySoftwareToStick(nullptr, m_stick, m_client->m_extension, m_client->m_newVersion, source);
         };
     }
     void TearDown() override
@@ -500,6 +499,7 @@ protected:
     std::vector<int> m_messages;
     std::vector<int> m_errors;
     QString m_copied;
+    QString m_stick = KivTestEnv::Home() + "/stick";
 };
 
 TEST_F(SoftwareUpdateWorkersTest, CheckOffersANewerPackage)
@@ -584,14 +584,24 @@ TEST_F(SoftwareUpdateWorkersTest, FailedSendOffersTheStick)
     });
     m_answer = IDCANCEL; // Send to USB
     Run(SoftwareUpdateThreadProc);
-    ASSERT_EQ(m_boxes.size(), 1u);
+    ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[0].type, 9805);
     EXPECT_TRUE(m_boxes[0].message.startsWith("Failed to send the software to the display."));
+    EXPECT_EQ(m_boxes[1].message, "Saved successfully.");
     EXPECT_EQ(m_copied, m_client->GetDownloadedFile());
     EXPECT_EQ(ReadAll(KivTestEnv::Home() + "/stick/T-TEST/info.txt"), QByteArray("T-TEST 0000.0\r\n"));
     EXPECT_EQ(ReadAll(KivTestEnv::Home() + "/stick/T-TEST/image/Upgrade.msd"), QByteArray::fromStdString(package));
     EXPECT_EQ(m_client->m_updateProgress.m_completed, 1);
     EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 0);
+
+    // Send to USB without a stick: 4197, failed, the dialog closed.
+    m_boxes.clear();
+    m_stick.clear();
+    m_client->m_updateProgress.Reset();
+    Run(SoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].message, "No USB device detected. Please check USB connection.");
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 1);
 
     // OK instead: failed, the dialog closed.
     m_boxes.clear();
@@ -599,8 +609,8 @@ TEST_F(SoftwareUpdateWorkersTest, FailedSendOffersTheStick)
     m_client->m_updateProgress.Reset();
     Run(SoftwareUpdateThreadProc);
     EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 1);
-    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 3);
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 2);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 4);
 }
 
 TEST_F(SoftwareUpdateWorkersTest, FailedOrCancelledDownload)
