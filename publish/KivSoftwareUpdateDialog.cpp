@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -168,6 +169,14 @@ void CKivSoftwareUpdateDialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     OnClose();
+}
+
+void CKivSoftwareUpdateDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        OnOK();
+    else
+        CKivLayeredPanel::keyPressEvent(event);
 }
 
 void CKivSoftwareUpdateDialog::timerEvent(QTimerEvent* event)

@@ -61,6 +61,7 @@ protected:
     void OnOK() override { OnClose(); }
     void OnCancel() override { ConfirmCancel(); }
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchFiles.h"
 #include "platform/KivReadFile.h"
 #include "platform/KivSocket.h"
 #include "publish/KivAgentClient.h"
@@ -89,21 +89,6 @@ void AgentSendFile(benchmark::State& state)
 BENCHMARK(PlainTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(AgentSendFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
-bool WriteFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QRandomGenerator generator(7);
-    std::vector<quint32> block(1024 * 1024 / sizeof(quint32));
-    for (std::int64_t written = 0; written < kFileSize; written += 1024 * 1024) {
-        generator.fillRange(block.data(), block.size());
-        if (file.write(reinterpret_cast<const char*>(block.data()), 1024 * 1024) != 1024 * 1024)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,7 +100,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/.local/share"));
     g_path = home.path() + "/bench.bin";
-    if (!WriteFile(g_path)) {
+    if (!KivBenchWriteRandomFile(g_path, kFileSize, 7)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(g_path));
         return 1;
     }

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include "controls/KivMessageBox.h"
 #include "core/KivFolders.h"
 #include "core/KivLog.h"
 #include "core/KivSettings.h"
@@ -14,9 +16,11 @@
 #include "platform/KivProfile.h"
 #include "platform/KivShellFolders.h"
 #include "publish/KivAgentClient.h"
+#include "publish/KivSoftwareUpdateWorkers.h"
 #include "service/pravik.h"
 #include "tests/peers/updateservice/KivTestCertificate.h"
 #include "tests/peers/updateservice/KivTestUpdateService.h"
+#include "ControlsTestSupport.h"
 #include "KivTestDisplay.h"
 #include "KivTestEnv.h"
 
@@ -420,6 +424,233 @@ TEST_F(SoftwareUpdateTest, SentPackageArrivesWholeWithoutTheTestTag)
     m_client->m_updateProgress.Reset();
     EXPECT_NE(m_client->UpdateFirmware(&serviceFailed, "127.0.0.1", false), 1);
     EXPECT_EQ(serviceFailed, 0);
+}
+
+// The two workers with scripted boxes and spy windows in place of the
+// publish window and the two dialogs.
+class SoftwareUpdateWorkersTest : public SoftwareUpdateTest {
+protected:
+    struct Box {
+        QString message;
+        QString line2;
+        QString line3;
+        int type;
+    };
+
+    void SetUp() override
+    {
+        SoftwareUpdateTest::SetUp();
+        CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
+            m_boxes.push_back({box.m_strMessage, box.m_strLine2, box.m_strLine3, box.m_nType});
+            return m_answer;
+        });
+        m_job.client = m_client.get();
+        m_job.row = 0;
+        m_job.name = "Lobby";
+        m_job.ip = "127.0.0.1";
+        m_job.exportWindow = CKivTargetHandle(&m_export);
+        m_job.checkDialog = CKivTargetHandle(&m_checkDialog);
+        m_job.updateDialog = CKivTargetHandle(&m_updateDialog);
+        m_job.updateAccepted = &m_accepted;
+        m_job.showUpdateMessage = [this](int situation, int) { m_messages.push_back(situation); };
+        m_job.showUpdateError = [this](int code) { m_errors.push_back(code); };
+        m_job.copySoftwareToUsb = [this](const QString& source) {
+            m_copied = source;
+            return CopySoftwareToStick(nullptr, m_stick, m_client->m_extension, m_client->m_newVersion, source);
+        };
+    }
+    void TearDown() override
+    {
+        CKivMessageBox::SetTestHook({});
+        SoftwareUpdateTest::TearDown();
+    }
+
+    // Runs the worker on a thread of its own while the UI thread serves it.
+    void Run(int (*worker)(KivSoftwareUpdateJob&))
+    {
+        std::atomic<bool> done{false};
+        std::thread thread([&] {
+            worker(m_job);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        thread.join();
+        RunPosted();
+    }
+
+    void Accept(const std::string& package)
+    {
+        m_client->m_publishProgress.Reset();
+        Run(CheckForSoftwareUpdateThreadProc);
+        ASSERT_EQ(m_accepted, 1);
+        m_client->m_updateProgress.Reset();
+        m_client->m_updateProgress.m_totalBytes = 2 * static_cast<std::int64_t>(package.size());
+        m_boxes.clear();
+    }
+
+    KivSoftwareUpdateJob m_job;
+    SpyOwner m_export;
+    SpyOwner m_checkDialog;
+    SpyOwner m_updateDialog;
+    std::atomic<int> m_accepted{0};
+    std::vector<Box> m_boxes;
+    int m_answer = IDOK;
+    std::vector<int> m_messages;
+    std::vector<int> m_errors;
+    QString m_copied;
+    QString m_stick = KivTestEnv::Home() + "/stick";
+};
+
+TEST_F(SoftwareUpdateWorkersTest, CheckOffersANewerPackage)
+{
+    m_service.AddPackage("/pkg/a.msd", {Package(1000)});
+    Offer("1300.1", m_service.AddressOf("/pkg/a.msd"), "1000");
+    m_answer = IDOK; // Download Now
+    Run(CheckForSoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].type, 9806);
+    EXPECT_EQ(m_boxes[0].message, "Current Version: 1200.5\n");
+    EXPECT_EQ(m_boxes[0].line2, "New Version: 1300.1\n\n");
+    EXPECT_EQ(m_boxes[0].line3, "Device Name: Lobby");
+    EXPECT_EQ(m_accepted, 1);
+    EXPECT_EQ(m_checkDialog.Count(WM_CLOSE), 1);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 1);
+
+    // Up to date: the device line, no offer.
+    m_accepted = 0;
+    m_boxes.clear();
+    m_service.SetReply(200, "STS=F&ERRCD=19006");
+    Run(CheckForSoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].type, 0);
+    EXPECT_EQ(m_boxes[0].message, "There are no new updates for the display.");
+    EXPECT_EQ(m_boxes[0].line2, "\nDevice Name: Lobby");
+    EXPECT_EQ(m_accepted, 0);
+}
+
+TEST_F(SoftwareUpdateWorkersTest, CheckFailuresAndCancel)
+{
+    // The service cannot be reached: situation 2 (text 4298).
+    WriteFile(m_install + "/Config_lms.dat", "");
+    Run(CheckForSoftwareUpdateThreadProc);
+    EXPECT_EQ(m_messages, std::vector<int>{2});
+    EXPECT_TRUE(m_errors.empty());
+
+    // The placeholder model code: the agent error's box.
+    m_display.Change([](Behaviour& b) { b.firmwareInfoBody = "M>>>>N>>>>Q-A-1.2;x;XXXXXX;y"; });
+    Run(CheckForSoftwareUpdateThreadProc);
+    EXPECT_EQ(m_errors, std::vector<int>{AGENT_ERR_MODEL_CODE});
+
+    // Cancelled: nothing told, the closed dialog not closed again, the buttons back.
+    m_accepted = 1;
+    m_client->m_publishProgress.m_cancelled = 1;
+    const int closes = m_checkDialog.Count(WM_CLOSE);
+    Run(CheckForSoftwareUpdateThreadProc);
+    EXPECT_EQ(m_accepted, 0);
+    EXPECT_EQ(m_checkDialog.Count(WM_CLOSE), closes);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 3);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SoftwareUpdateWorkersTest, UpdateDownloadsAndSends)
+{
+    const std::string package = Package(400 * 1024);
+    m_service.AddPackage("/pkg/Upgrade_TEST.msd", {package});
+    Offer("1300.1", m_service.AddressOf("/pkg/Upgrade_TEST.msd"), std::to_string(package.size()));
+    ASSERT_NO_FATAL_FAILURE(Accept(package));
+    Run(SoftwareUpdateThreadProc);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(ReadAll(m_display.Root() + "/Firmware/T-TEST1300.1Upgrade.msd"), QByteArray::fromStdString(package));
+    const CKivSoftwareUpdateProgressBar& dialog = m_client->m_updateProgress;
+    EXPECT_EQ(dialog.m_completed, 1);
+    EXPECT_EQ(dialog.m_downloadState, 2);
+    EXPECT_EQ(dialog.m_transferState, 2);
+    EXPECT_EQ(dialog.GetStatusText(), "The software sent successfully.");
+    EXPECT_EQ(dialog.GetDetailText(), "Send to : Lobby");
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 0); // done: the user closes it
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 2);
+}
+
+TEST_F(SoftwareUpdateWorkersTest, FailedSendOffersTheStick)
+{
+    const std::string package = Package(300 * 1024);
+    m_service.AddPackage("/pkg/Upgrade.msd", {package});
+    Offer("9999.0", m_service.AddressOf("/pkg/Upgrade.msd"), std::to_string(package.size()));
+    ASSERT_NO_FATAL_FAILURE(Accept(package));
+    m_display.Change([](Behaviour& b) {
+        b.upgradeKind = 'N';
+        b.upgradeBody = "24583";
+    });
+    m_answer = IDCANCEL; // Send to USB
+    Run(SoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].type, 9805);
+    EXPECT_TRUE(m_boxes[0].message.startsWith("Failed to send the software to the display."));
+    EXPECT_EQ(m_boxes[1].message, "Saved successfully.");
+    EXPECT_EQ(m_copied, m_client->GetDownloadedFile());
+    EXPECT_EQ(ReadAll(KivTestEnv::Home() + "/stick/T-TEST/info.txt"), QByteArray("T-TEST 0000.0\r\n"));
+    EXPECT_EQ(ReadAll(KivTestEnv::Home() + "/stick/T-TEST/image/Upgrade.msd"), QByteArray::fromStdString(package));
+    EXPECT_EQ(m_client->m_updateProgress.m_completed, 1);
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 0);
+
+    // Send to USB without a stick: 4197, failed, the dialog closed.
+    m_boxes.clear();
+    m_stick.clear();
+    m_client->m_updateProgress.Reset();
+    Run(SoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].message, "No USB device detected. Please check USB connection.");
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 1);
+
+    // OK instead: failed, the dialog closed.
+    m_boxes.clear();
+    m_answer = IDOK;
+    m_client->m_updateProgress.Reset();
+    Run(SoftwareUpdateThreadProc);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 2);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 4);
+}
+
+TEST_F(SoftwareUpdateWorkersTest, FailedOrCancelledDownload)
+{
+    const std::string package = Package(300 * 1024);
+    m_service.AddPackage("/pkg/a.msd", {package});
+    Offer("1300.1", m_service.AddressOf("/pkg/a.msd"), std::to_string(package.size() + 1));
+    ASSERT_NO_FATAL_FAILURE(Accept(package));
+    Run(SoftwareUpdateThreadProc);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].message.startsWith("Failed to download the software from the server."));
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 1);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 2);
+
+    // Cancelled: no box, the ended dialog left alone, the buttons back.
+    m_boxes.clear();
+    m_client->m_updateProgress.m_cancelled = 1;
+    Run(SoftwareUpdateThreadProc);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_updateDialog.Count(WM_CLOSE), 1);
+    EXPECT_EQ(m_export.Count(WM_KIV_ENABLE_BUTTONS), 3);
+}
+
+TEST_F(SoftwareUpdateWorkersTest, SituationBoxesAndTheDialogBeforeTheUpdate)
+{
+    for (int situation = 0; situation <= 9; ++situation)
+        EXPECT_EQ(ShowUpdateMessage(nullptr, situation, 0), situation >= 1 && situation <= 8 ? IDOK : 0);
+    ASSERT_EQ(m_boxes.size(), 8u);
+    EXPECT_EQ(m_boxes[0].message, "Select one display to update software via wireless network.");
+    EXPECT_EQ(m_boxes[1].message, "Failed to connect to the network. The Internet connection is unstable.");
+    EXPECT_EQ(m_boxes[6].message, "Cancel the software update?");
+
+    m_client->m_fileSize = pravik_default_strdup("1500", __FILE__, __LINE__);
+    m_client->m_updateProgress.m_progress = 40;
+    PrepareUpdateDialog(*m_client);
+    const CKivSoftwareUpdateProgressBar& dialog = m_client->m_updateProgress;
+    EXPECT_EQ(dialog.m_totalBytes, 3000);
+    EXPECT_EQ(dialog.m_progress, 0.0);
+    EXPECT_EQ(dialog.GetStatusText(), "Downloading the new version from the server…");
+    EXPECT_EQ(dialog.GetDetailText(), "Download to :" + GetDocumentsTempFolder());
 }
 
 } // namespace

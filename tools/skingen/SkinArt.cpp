@@ -1464,6 +1464,82 @@ void CheckMarkDisabled(QPainter& p, const QRect& r, int)
     FillRounded(p, QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5), 3, kMist, QColor(206, 212, 220));
 }
 
+void UpdateArrow(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor colours[] = {QColor(190, 199, 210), kAccent, QColor(58, 166, 96)};
+    const QColor colour = colours[std::clamp(state, 0, 2)];
+    const double y = QRectF(r).center().y();
+    const double left = r.left() + 5;
+    const double right = r.right() - 5;
+    QPen dash = RoundPen(colour, 3);
+    if (state == 0)
+        dash.setDashPattern({1, 2.5});
+    p.setPen(dash);
+    p.drawLine(QPointF(left, y), QPointF(right - 6, y));
+    QPainterPath head;
+    head.moveTo(right - 8, y - 6);
+    head.lineTo(right, y);
+    head.lineTo(right - 8, y + 6);
+    p.strokePath(head, RoundPen(colour, 3));
+}
+
+void ServerStation(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(r.center().x() - 14, r.top() + 2, 28, r.height() - 4);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF unit(box.left(), box.top() + i * box.height() / 3 + 1, box.width(), box.height() / 3 - 2);
+        FillRounded(p, unit, 3, Vertical(unit, QColor(96, 110, 130), kInk), kInk.darker(120));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(110, 220, 140));
+        p.drawEllipse(QPointF(unit.right() - 5, unit.center().y()), 1.8, 1.8);
+        p.fillRect(QRectF(unit.left() + 4, unit.center().y() - 1, 12, 2), Alpha(Qt::white, 120));
+    }
+}
+
+namespace {
+
+// A dark bezel around a blue glass.
+void DrawScreen(QPainter& p, const QRectF& bezel)
+{
+    FillRounded(p, bezel, 3, kInk);
+    const QRectF glass = bezel.adjusted(3, 3, -3, -3);
+    FillRounded(p, glass, 2, Vertical(glass, kAccentLight, kAccent));
+}
+
+} // namespace
+
+void ComputerStation(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen(r.center().x() - 20, r.top() + 3, 40, 26);
+    DrawScreen(p, screen);
+    p.fillRect(QRectF(r.center().x() - 3, screen.bottom(), 6, 5), kInk);
+    FillRounded(p, QRectF(r.center().x() - 13, screen.bottom() + 5, 26, 4), 2, kInk);
+}
+
+void DisplayStation(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(r.center().x() - 34, r.top() + 2, 68, 30);
+    DrawScreen(p, body);
+    p.setPen(RoundPen(kInk, 3));
+    p.drawLine(QPointF(body.left() + 12, body.bottom()), QPointF(body.left() + 8, r.bottom() - 1));
+    p.drawLine(QPointF(body.right() - 12, body.bottom()), QPointF(body.right() - 8, r.bottom() - 1));
+}
+
+void CloseMark(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor colours[] = {QColor(128, 138, 150), QColor(214, 66, 54), QColor(172, 44, 36)};
+    const QPointF c = QRectF(r).center();
+    const double arm = r.width() * 0.28;
+    p.setPen(RoundPen(colours[std::clamp(state, 0, 2)], 2));
+    p.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
+    p.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+}
+
 } // namespace SkinArt
 
 // --- Schedule step ----------------------------------------------------------

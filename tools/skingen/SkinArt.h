@@ -184,5 +184,13 @@ void PublishTabPicture(QPainter& p, const QRect& r, int state);
 void RefreshButton(QPainter& p, const QRect& r, int state);
 void DeleteIcon(QPainter& p, const QRect& r, int state);
 void UpdateIcon(QPainter& p, const QRect& r, int state);
+// The software update dialog: the arrow between two stations (0 idle, 1
+// running, 2 done), the server, computer and display stations, the close
+// mark (0 normal, 1 hover, 2 pressed).
+void UpdateArrow(QPainter& p, const QRect& r, int state);
+void ServerStation(QPainter& p, const QRect& r, int state);
+void ComputerStation(QPainter& p, const QRect& r, int state);
+void DisplayStation(QPainter& p, const QRect& r, int state);
+void CloseMark(QPainter& p, const QRect& r, int state);
 
 } // namespace SkinArt

@@ -415,6 +415,21 @@ std::vector<SkinRow> MakeTable()
         LeftCap(1513, 12, 229, 360, MessageFrame),
         Middle(1514, 4, 229, 360, MessageFrame),
         RightCap(1515, 12, 229, 360, MessageFrame),
+        // Software update dialog: frame 277 high (left, right, middle), the
+        // arrows (idle, running, done), server, computer and display, the
+        // close mark (normal, pressed, hover).
+        LeftCap(0x746, 12, 277, 420, MessageFrame),
+        RightCap(0x747, 12, 277, 420, MessageFrame),
+        Middle(0x748, 4, 277, 420, MessageFrame),
+        Whole(0x749, 43, 41, UpdateArrow, 0),
+        Whole(0x74A, 43, 41, UpdateArrow, 1),
+        Whole(0x74B, 43, 41, UpdateArrow, 2),
+        Whole(0x74C, 45, 41, ServerStation),
+        Whole(0x74D, 64, 41, ComputerStation),
+        Whole(0x74E, 78, 41, DisplayStation),
+        Whole(0x76F, 15, 15, CloseMark, 0),
+        Whole(0x770, 15, 15, CloseMark, 2),
+        Whole(0x771, 15, 15, CloseMark, 1),
     };
     for (int c = 0; c < 24; ++c) {
         table.push_back(LeftCap(1111 + 10 * c, 6, 15, 40, TimeBar, c + 1));
