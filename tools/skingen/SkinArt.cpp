@@ -1577,21 +1577,6 @@ void Number(QPainter& p, double centreX, double top, int n)
         Digit(p, QPointF(x, top), c.digitValue());
         x += 7;
     }
-namespace {
-
-// A flat display: a dark screen in a rounded bezel on a short stand.
-void DrawDisplay(QPainter& p, const QRectF& screen)
-{
-    FillRounded(p, screen.adjusted(-5, -5, 5, 5), 6, kInk);
-    p.fillRect(screen, Vertical(screen, kSlateTop, kSlateBottom));
-    p.fillRect(QRectF(screen.center().x() - 6, screen.bottom() + 5, 12, 12), kInk);
-    FillRounded(p, QRectF(screen.center().x() - 34, screen.bottom() + 16, 68, 6), 3, kInk);
-    // A content on the screen.
-    p.fillRect(QRectF(screen.left() + 10, screen.top() + 10, screen.width() * 0.45, screen.height() - 20),
-               Alpha(kAccentLight, 200));
-    for (int i = 0; i < 3; ++i)
-        p.fillRect(QRectF(screen.center().x() + 8, screen.top() + 14 + i * 14, screen.width() * 0.35, 6),
-                   Alpha(Qt::white, 160));
 }
 
 } // namespace
@@ -1676,7 +1661,6 @@ void SelectionHandle(QPainter& p, const QRect& r, int)
 }
 
 void ScheduleStepIcon(QPainter& p, const QRect& r, int)
-void PublishStepIcon(QPainter& p, const QRect& r, int)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -1749,6 +1733,36 @@ void SwapButton(QPainter& p, const QRect& r, int state)
     p.drawLine(c + QPointF(2, -4), c + QPointF(4, -2));
     p.drawLine(c + QPointF(-4, 2), c + QPointF(4, 2));
     p.drawLine(c + QPointF(-2, 4), c + QPointF(-4, 2));
+}
+
+} // namespace SkinArt
+
+namespace {
+
+// A flat display: a dark screen in a rounded bezel on a short stand.
+void DrawDisplay(QPainter& p, const QRectF& screen)
+{
+    FillRounded(p, screen.adjusted(-5, -5, 5, 5), 6, kInk);
+    p.fillRect(screen, Vertical(screen, kSlateTop, kSlateBottom));
+    p.fillRect(QRectF(screen.center().x() - 6, screen.bottom() + 5, 12, 12), kInk);
+    FillRounded(p, QRectF(screen.center().x() - 34, screen.bottom() + 16, 68, 6), 3, kInk);
+    // A content on the screen.
+    p.fillRect(QRectF(screen.left() + 10, screen.top() + 10, screen.width() * 0.45, screen.height() - 20),
+               Alpha(kAccentLight, 200));
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRectF(screen.center().x() + 8, screen.top() + 14 + i * 14, screen.width() * 0.35, 6),
+                   Alpha(Qt::white, 160));
+}
+
+} // namespace
+
+namespace SkinArt {
+
+void PublishStepIcon(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
+    FillRounded(p, tile, 10, Vertical(tile, kAccentLight, kAccent));
     const QRectF screen = tile.adjusted(14, 12, -14, -22);
     p.setPen(RoundPen(Qt::white, 2.4));
     p.setBrush(Qt::NoBrush);

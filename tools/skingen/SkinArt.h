@@ -176,6 +176,7 @@ void ExpanderIcon(QPainter& p, const QRect& r, int state);
 void BrowserBackdrop(QPainter& p, const QRect& r, int state);
 void CopyButton(QPainter& p, const QRect& r, int state);
 void SwapButton(QPainter& p, const QRect& r, int state);
+
 // The publish step: its step icon, the tab pictures (0 network, 1 USB),
 // the refresh button (0 normal, 1 hover, 2 pressed) and the small icons of
 // the delete and software update buttons.
@@ -184,6 +185,7 @@ void PublishTabPicture(QPainter& p, const QRect& r, int state);
 void RefreshButton(QPainter& p, const QRect& r, int state);
 void DeleteIcon(QPainter& p, const QRect& r, int state);
 void UpdateIcon(QPainter& p, const QRect& r, int state);
+
 // The software update dialog: the arrow between two stations (0 idle, 1
 // running, 2 done), the server, computer and display stations, the close
 // mark (0 normal, 1 hover, 2 pressed).
