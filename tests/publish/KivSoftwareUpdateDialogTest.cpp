@@ -159,7 +159,7 @@ TEST_F(SoftwareUpdateDialogTest, CompletedDialogEndsWithOkUnasked)
 
 TEST_F(SoftwareUpdateDialogTest, WorkersCloseEndsItUnaskedEvenBeforeItRuns)
 {
-    PostMessage(&m_dialog, WM_CLOSE, 1);
+    PostMessage(&m_dialog, WM_CLOSE, 1, m_dialog.BeginRun());
     RunPosted();
     EXPECT_EQ(m_dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(m_asked.empty());
