@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
+#include "KivContentFolderTest.h"
 #include "KivTestEnv.h"
 #include "core/KivFolders.h"
 #include "core/KivLog.h"
@@ -61,18 +62,14 @@ QByteArray LogText()
 
 } // namespace
 
-class ContentExportTest : public ::testing::Test {
+class ContentExportTest : public KivContentFolderTest {
 protected:
     void SetUp() override
     {
-        KivTestEnv::ResetHome();
-        KivLog::ResetPath();
-        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>"), S_OK);
+        KivContentFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(Path("one")));
         ASSERT_TRUE(QDir().mkpath(Path("two")));
     }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     // Exports content into a new folder of that name; the export's result.
     HRESULT ExportInto(CKivContent& content, const QString& folder, RecordingExportState& state)
@@ -81,10 +78,6 @@ protected:
         content.RenderThumbnail(false);
         return content.Export(Path(folder) + QStringLiteral("/c.lfd"), state);
     }
-
-    CKivXmlStore m_store;
-    CKivXmlTemplatesInstall m_install{m_store.m_templates};
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ContentExportTest, ExportedFolderHoldsExactlyTheListedFiles)

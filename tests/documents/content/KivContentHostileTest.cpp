@@ -12,14 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
-#include "KivTestEnv.h"
-#include "core/KivLog.h"
+#include "KivContentFolderTest.h"
 #include "documents/content/KivContentExportState.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
 #include "documents/content/KivVideo.h"
-#include "documents/xml/KivXmlStore.h"
-#include "platform/KivResources.h"
 
 using namespace KivContentFixture;
 
@@ -71,21 +68,13 @@ void WriteText(const QString& path, const QByteArray& text)
 
 } // namespace
 
-class ContentHostileTest : public ::testing::Test {
+class ContentHostileTest : public KivContentFolderTest {
 protected:
     void SetUp() override
     {
-        KivTestEnv::ResetHome();
-        KivLog::ResetPath();
-        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>"), S_OK);
+        KivContentFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(Path("c")));
     }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-
-    CKivXmlStore m_store;
-    CKivXmlTemplatesInstall m_install{m_store.m_templates};
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ContentHostileTest, EveryNumberIsHeldToItsFieldsRange)
