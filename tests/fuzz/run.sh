@@ -12,7 +12,8 @@ data="$(cd "$(dirname "$0")/../data" && pwd)"
 declare -A seeds=(
   [fuzz_xml_file]="$data/schedule $data/xml $data/content"
   [fuzz_schedule_read]="$data/schedule $data/xml"
-  [fuzz_content_read]="$data/content $data/xml"
+  [fuzz_content_read]="$data/content $data/content-numbers $data/xml"
+  [fuzz_content_render]="$data/content-numbers $data/content"
   [fuzz_service_reply]="$data/service"
   [fuzz_agent_reply]="$data/agent"
 )
@@ -22,7 +23,7 @@ declare -A seeds=(
 export ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}"
 
 status=0
-for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_service_reply fuzz_agent_reply; do
+for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_content_render fuzz_service_reply fuzz_agent_reply; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   echo "== $target, $seconds s"

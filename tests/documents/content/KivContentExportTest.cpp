@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
+#include "KivContentFolderTest.h"
 #include "KivTestEnv.h"
 #include "core/KivFolders.h"
 #include "core/KivLog.h"
@@ -61,18 +62,14 @@ QByteArray LogText()
 
 } // namespace
 
-class ContentExportTest : public ::testing::Test {
+class ContentExportTest : public KivContentFolderTest {
 protected:
     void SetUp() override
     {
-        KivTestEnv::ResetHome();
-        KivLog::ResetPath();
-        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>"), S_OK);
+        KivContentFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(Path("one")));
         ASSERT_TRUE(QDir().mkpath(Path("two")));
     }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     // Exports content into a new folder of that name; the export's result.
     HRESULT ExportInto(CKivContent& content, const QString& folder, RecordingExportState& state)
@@ -81,10 +78,6 @@ protected:
         content.RenderThumbnail(false);
         return content.Export(Path(folder) + QStringLiteral("/c.lfd"), state);
     }
-
-    CKivXmlStore m_store;
-    CKivXmlTemplatesInstall m_install{m_store.m_templates};
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ContentExportTest, ExportedFolderHoldsExactlyTheListedFiles)
@@ -280,4 +273,111 @@ TEST_F(ContentExportTest, CraftedMediaNeverReachTheFolder)
             f.replace(QRegularExpression(R"(^\d+_)"), "1_");
         EXPECT_EQ(files, c.files);
     }
+}
+
+TEST_F(ContentExportTest, ASecondContentNeverReplacesTheFilesOfTheFirst)
+{
+    auto first = Builder(400, 200).Pictures({0, 0, 100, 100}, {MakePicture(Path("one/photo.jpg"), 60, 60, Qt::red)}).Build();
+    auto second = Builder(400, 200).Pictures({0, 0, 100, 100}, {MakePicture(Path("two/photo.jpg"), 60, 60, Qt::blue)}).Build();
+    RecordingExportState state;
+    ASSERT_EQ(ExportInto(*first, "out", state), S_OK);
+    const QByteArray firstPhoto = ReadAll(Path("out/photo.jpg"));
+    ASSERT_FALSE(firstPhoto.isEmpty());
+    second->RenderThumbnail(false);
+    ASSERT_EQ(second->Export(Path("out/d.lfd"), state), S_OK);
+    EXPECT_EQ(ReadAll(Path("out/photo.jpg")), firstPhoto);
+    const QStringList files = QDir(Path("out")).entryList({QStringLiteral("*photo.jpg")}, QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    const QString renamed = files[0] == QLatin1String("photo.jpg") ? files[1] : files[0];
+    EXPECT_TRUE(QRegularExpression(R"(^\d+_photo\.jpg$)").match(renamed).hasMatch()) << renamed.toStdString();
+    const QColor shown = KivLoadImage(Path("out/" + renamed)).pixelColor(90, 90);
+    EXPECT_TRUE(shown.blue() > 200 && shown.red() < 50) << shown.name().toStdString();
+    EXPECT_TRUE(ReadAll(Path("out/d.lfd")).contains(renamed.toUtf8()));
+}
+
+TEST_F(ContentExportTest, ResultsTellACancelFromAFailedCopyFromUnreadableMedia)
+{
+    const QString picture = MakePicture(Path("one/a.jpg"), 40, 40, Qt::red);
+    QFile note(Path("one/note.mp4"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a clip");
+    note.close();
+    struct Case {
+        const char* name;
+        QStringList clips;
+        QString folder; // made when it does not start with "missing"
+        bool cancelOnProgress;
+        HRESULT result;
+        QByteArray logged;
+    };
+    const Case cases[] = {
+        {"cancelled while copying", {}, "cancelled", true, CKivContent::kExportCancelled, {}},
+        {"copy into a folder that is gone", {}, "missing/deeper", false, CKivContent::kExportCopyFailed,
+         "File not copied: "},
+        {"clip that does not probe", {Path("one/note.mp4")}, "unprobed", false, CKivContent::kExportMediaUnreadable,
+         "Not a media file: " + Path("one/note.mp4").toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, {picture}).Clips({100, 0, 164, 36}, c.clips).Build();
+        if (!QString(c.folder).startsWith("missing")) {
+            ASSERT_TRUE(QDir().mkpath(Path(c.folder)));
+        }
+        RecordingExportState state;
+        state.m_nTotalBytes = 1;
+        if (c.cancelOnProgress)
+            state.m_onProgress = [](RecordingExportState& s) { s.m_cancelled = true; };
+        content->RenderThumbnail(false);
+        EXPECT_EQ(content->Export(Path(c.folder) + "/c.lfd", state), c.result);
+        EXPECT_FALSE(QFile::exists(Path(c.folder) + "/c.lfd"));
+        EXPECT_TRUE(LogText().contains(c.logged));
+    }
+}
+
+TEST_F(ContentExportTest, EachWalkWorksInAScratchFolderOfItsOwnAndKeepsNoPictureBuilt)
+{
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures << MakePicture(Path(QStringLiteral("one/p%1.jpg").arg(i)), 80, 60, Qt::green);
+    const auto scratchFolders = [] {
+        return QDir(GetAppDataFolder(QString())).entryList({QStringLiteral("walk-*")}, QDir::Dirs | QDir::Hidden);
+    };
+    for (const QString& folder : {QStringLiteral("ok"), QStringLiteral("gone/deeper")}) {
+        SCOPED_TRACE(folder.toStdString());
+        auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, pictures).Build();
+        if (folder == QLatin1String("ok")) {
+            ASSERT_TRUE(QDir().mkpath(Path(folder)));
+        }
+        RecordingExportState state;
+        content->RenderThumbnail(false);
+        content->Export(Path(folder) + "/c.lfd", state);
+        EXPECT_TRUE(scratchFolders().isEmpty());
+        // The render built the first picture; the walk keeps none of those it built.
+        auto& zone = static_cast<CKivImage&>(*content->GetLocalPage().GetZone(0));
+        EXPECT_FALSE(zone.GetItem(0)->GetZoneBitmap().isNull());
+        for (int i = 1; i < 3; ++i)
+            EXPECT_TRUE(zone.GetItem(i)->GetZoneBitmap().isNull()) << i;
+    }
+    auto saved = Builder(400, 200).Pictures({0, 0, 100, 100}, pictures).Build();
+    ASSERT_EQ(saved->SaveAsTemplate(Path("one/s.lfd")), S_OK);
+    EXPECT_TRUE(scratchFolders().isEmpty());
+    EXPECT_TRUE(QDir(GetAppDataFolder(QString())).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ContentExportTest, LocalSaveReportsAFailedWalkAndWritesNoPictureWithoutItsFile)
+{
+    auto content = Builder(400, 200).Pictures({0, 0, 100, 100}, {MakePicture(Path("one/a.jpg"), 40, 40, Qt::red)}).Build();
+    EXPECT_TRUE(FAILED(content->SaveAsTemplate(Path("gone/c.lfd"))));
+    EXPECT_FALSE(QFile::exists(Path("gone/c.lfd.png")));
+
+    // No folder for the walk's scratch files: the save fails and writes nothing.
+    const QString appData = GetAppDataFolder(QString());
+    ASSERT_TRUE(QDir(appData).removeRecursively());
+    QFile blocker(appData);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(content->SaveAsTemplate(Path("one/c.lfd")), E_FAIL);
+    EXPECT_FALSE(QFile::exists(Path("one/c.lfd")));
+    EXPECT_FALSE(QFile::exists(Path("one/c.lfd.png")));
+    QFile::remove(appData);
 }

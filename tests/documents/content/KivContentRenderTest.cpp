@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
+#include "KivContentFolderTest.h"
 #include "KivTestEnv.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivThumbGen.h"
@@ -23,19 +24,7 @@ QString Describe(const RECT& r)
 
 } // namespace
 
-class ContentRenderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>"), S_OK);
-    }
-
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-
-    CKivXmlStore m_store;
-    CKivXmlTemplatesInstall m_install{m_store.m_templates};
-    QTemporaryDir m_dir;
-};
+using ContentRenderTest = KivContentFolderTest;
 
 TEST(ThumbGenTest, FitRectKeepsTheImageShapeCentred)
 {

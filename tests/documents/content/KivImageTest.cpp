@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include "documents/content/KivImage.h"
@@ -92,6 +93,38 @@ TEST_F(ImageZoneTest, DrawnClipIsStretchedToTheZone)
     ASSERT_EQ(bitmap.size(), QSize(40, 40));
     EXPECT_EQ(bitmap.pixel(0, 0), kBlue);
     EXPECT_EQ(bitmap.pixel(39, 39), kBlue);
+}
+
+TEST_F(ImageZoneTest, LargeJpegIsDecodedAtTheZoneSizeWithinTheAllocationLimit)
+{
+    // Left half red, right half blue, 3000 x 2000: a full decode needs about 23 MB.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(kRed);
+    for (int y = 0; y < large.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(large.scanLine(y)) + 1500, 1500, kBlue);
+    const QString path = dir.filePath("large.jpg");
+    ASSERT_TRUE(large.save(path, "jpg", 90));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(8);
+    struct Case {
+        RECT clip;
+        QRgb left;
+    };
+    // Whole picture; then a clip in the blue half only, placed in full-size pixels.
+    for (const Case& c : {Case{{}, kRed}, Case{{1600, 100, 2900, 1900}, kBlue}}) {
+        CKivXImage picture;
+        picture.SetRect(Zone(300, 200));
+        picture.SetClipRect(c.clip, false);
+        picture.SetFile(path, 0, false);
+        ASSERT_EQ(picture.IsLoaded(), 1);
+        const QImage bitmap = picture.GetZoneBitmap();
+        ASSERT_EQ(bitmap.size(), QSize(300, 200));
+        EXPECT_EQ(picture.m_nOrginalWidth, 3000);
+        EXPECT_EQ(picture.m_nOriginalHeight, 2000);
+        EXPECT_TRUE(c.left == kRed ? Reddish(bitmap.pixel(20, 100)) : Bluish(bitmap.pixel(20, 100)));
+        EXPECT_TRUE(Bluish(bitmap.pixel(280, 100)));
+    }
+    QImageReader::setAllocationLimit(limit);
 }
 
 TEST_F(ImageZoneTest, RotationTurnsClockwise)
