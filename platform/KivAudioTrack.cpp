@@ -8,7 +8,7 @@ namespace {
 using namespace std::chrono;
 
 constexpr milliseconds kFullWait(10);
-constexpr milliseconds kStall(1000);
+constexpr milliseconds kStall(2000);
 // The sound counts as heard this close to its end.
 constexpr std::int64_t kEndUs = 1000;
 constexpr int kMaxChannels = 2;

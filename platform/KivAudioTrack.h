@@ -36,7 +36,7 @@ public:
     void Stop();
     // The time of the sound heard now, in ms from the file's start; false
     // when none plays: none began, all of it was heard, or the output has
-    // not moved for a second with sound waiting.
+    // not moved for two seconds with sound waiting.
     bool Clock(std::int64_t* ms);
 
 private:

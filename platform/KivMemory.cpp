@@ -7,6 +7,10 @@
 void KivTuneAllocator()
 {
     mallopt(M_MXFAST, 0);
+    // Blocks of a megabyte or more (decoded frames, pictures) are mapped
+    // apart, so each goes back to the system as it is freed instead of
+    // staying in the heap of the thread that used it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 void KivReleaseFreeMemory()

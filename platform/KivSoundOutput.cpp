@@ -56,6 +56,8 @@ bool CKivSoundOutput::Open(KivAudioFormat* format)
         return false;
     }
     m_nFrameBytes = wanted.bytesPerFrame();
+    m_nRate = wanted.sampleRate();
+    m_nWritten = 0;
     *format = {wanted.sampleRate(), wanted.channelCount()};
     return true;
 }
@@ -65,10 +67,15 @@ std::size_t CKivSoundOutput::Write(const std::int16_t* samples, std::size_t fram
     if (!m_pInput)
         return 0;
     return OnSinkThread([&]() -> std::size_t {
-        const qint64 room = m_sink->bytesFree() / m_nFrameBytes;
+        // The queue is counted here: the sink's own free count can stay at 0
+        // after an underrun at the start, which would stall the sound.
+        const qint64 queued = m_nWritten - m_sink->processedUSecs() * m_nRate / 1000000;
+        const qint64 room = m_nRate * kBufferMs / 1000 - queued;
         const qint64 take = std::min<qint64>(room, static_cast<qint64>(frames));
         const qint64 written = take > 0 ? m_pInput->write(reinterpret_cast<const char*>(samples), take * m_nFrameBytes) : 0;
-        return written > 0 ? static_cast<std::size_t>(written / m_nFrameBytes) : 0;
+        const qint64 took = written > 0 ? written / m_nFrameBytes : 0;
+        m_nWritten += took;
+        return static_cast<std::size_t>(took);
     });
 }
 

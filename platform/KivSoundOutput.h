@@ -35,4 +35,6 @@ private:
     std::unique_ptr<QAudioSink> m_sink; // made and deleted on the thread
     QIODevice* m_pInput = nullptr; // the sink's
     int m_nFrameBytes = 0;
+    int m_nRate = 0;
+    qint64 m_nWritten = 0; // frames since Open
 };

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include "bench/common/KivBenchProcess.h"
 #include "bench/common/KivBenchReporter.h"
+#include "platform/KivMemory.h"
 #include "platform/KivMessageTarget.h"
 #include "platform/KivVideoFile.h"
 #include "screens/preview/KivVideoPlaybackGraph.h"
@@ -108,6 +109,7 @@ protected:
 // The child process: plays the clip once; 0 when it played to its end.
 int PlayPreview(int argc, char** argv, const QString& clip)
 {
+    KivTuneAllocator(); // as the studio does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     PlaybackWindow window;

@@ -1,6 +1,7 @@
 // Draws the full-screen preview on a 960 x 540 screen into PNGs to look at:
 // a landscape content with a clip playing, pictures, text and an input
-// source; the same with a clip that cannot play; a portrait content with
+// source; the same with a clip that cannot play, and with the clip that
+// plays after it; a portrait content with
 // pictures, an empty picture zone and text. Then the canvas's zone file
 // panel for a picture zone (one that may take the video and one that may
 // not), a video zone with a clip and an input-source zone under each
@@ -86,6 +87,20 @@ std::function<bool(const CPreviewDlg&)> AfterVideoStart()
     };
 }
 
+// Ready once a clip failed and the next one played 700 ms.
+std::function<bool(const CPreviewDlg&)> AfterTheNextClip()
+{
+    auto failed = std::make_shared<bool>(false);
+    auto next = std::make_shared<QElapsedTimer>();
+    return [failed, next](const CPreviewDlg& p) {
+        if (p.IsVideoStarted() && p.GetPlayResult() == 0)
+            *failed = true;
+        if (*failed && p.GetPlayResult() == 1 && !next->isValid())
+            next->start();
+        return next->isValid() && next->elapsed() > 700;
+    };
+}
+
 bool PreviewPages(const QDir& out)
 {
     QTemporaryDir dir;
@@ -102,16 +117,24 @@ bool PreviewPages(const QDir& out)
     const QString local = Picture(dir, "local.png", 0, 1920, 1080);
 
     bool ok = true;
-    for (const auto& [name, clipFile] : {std::pair{"preview_landscape_video.png", clip},
-                                         std::pair{"preview_landscape_clip_failed.png", broken}}) {
+    const struct {
+        const char* name;
+        QStringList clips;
+        std::function<bool(const CPreviewDlg&)> ready;
+    } shots[] = {
+        {"preview_landscape_video.png", {clip}, AfterVideoStart()},
+        {"preview_landscape_clip_failed.png", {broken}, AfterVideoStart()},
+        {"preview_landscape_clip_after_failed.png", {broken, clip}, AfterTheNextClip()},
+    };
+    for (const auto& [name, clips, ready] : shots) {
         auto content = Builder(1920, 1080)
                            .Backgrounds(global, QString())
-                           .Clips({80, 80, 1040, 620}, {clipFile})
+                           .Clips({80, 80, 1040, 620}, clips)
                            .Pictures({1120, 80, 1840, 485}, pictures)
                            .Input({1120, 540, 1840, 945}, 7)
                            .Text({80, 700, 1040, 1000}, kMarkup)
                            .Build();
-        ok = ShotPreview(*content, out, QString::fromLatin1(name), AfterVideoStart()) && ok;
+        ok = ShotPreview(*content, out, QString::fromLatin1(name), ready) && ok;
     }
 
     const QString tall = Picture(dir, "tall.jpg", 280, 1080, 1920);

@@ -5,9 +5,11 @@
 #include <mutex>
 #include <thread>
 #include <QFile>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include "KivRecordingOutput.h"
 #include "KivTestClips.h"
+#include "platform/KivSoundOutput.h"
 #include "platform/KivVideoPlayer.h"
 
 namespace {
@@ -226,4 +228,51 @@ TEST_F(VideoPlayerTest, AFileWithoutVideoFailsOnThePlayersThreadAndShowsNothing)
         EXPECT_TRUE(watched.player.NewestFrame().isNull());
         EXPECT_TRUE(watched.recorder->Samples().empty());
     }
+}
+
+TEST_F(VideoPlayerTest, OnAMachineWithoutSoundTheSystemOutputLeavesTheClipSilent)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this machine has a sound device";
+    const QString clip = Path("tone.mkv");
+    ASSERT_TRUE(KivTestClips::MakeCountedTone(clip, 0.5, 0.5));
+    std::atomic<bool> ended{false};
+    std::atomic<bool> unheard{false};
+    CKivVideoPlayer* shown = nullptr;
+    CKivVideoPlayer player(
+        [&] {
+            const CKivVideoPlayer::Events events = shown->TakeEvents();
+            unheard = unheard || events.unheard;
+            ended = ended || events.ended;
+        },
+        std::make_unique<CKivSoundOutput>());
+    shown = &player;
+    player.Open(clip);
+    ASSERT_TRUE(player.Play({64, 16}));
+    ASSERT_TRUE(WaitFor([&] { return ended.load(); }));
+    EXPECT_TRUE(unheard);
+    EXPECT_EQ(KivTestClips::FrameNumber(player.NewestFrame()), 12);
+}
+
+TEST_F(VideoPlayerTest, AnOutputThatStopsMovingIsLeftAndThePictureGoesOn)
+{
+    // Opens, then takes nothing and plays nothing.
+    class Stuck : public CKivAudioOutput {
+        bool Open(KivAudioFormat*) override { return true; }
+        std::size_t Write(const std::int16_t*, std::size_t) override { return 0; }
+        std::int64_t PlayedUs() override { return 0; }
+        void Close() override {}
+    };
+    const QString clip = Path("tone.mkv");
+    ASSERT_TRUE(KivTestClips::MakeCountedTone(clip, 1, 1));
+    std::atomic<bool> ended{false};
+    CKivVideoPlayer* shown = nullptr;
+    CKivVideoPlayer player([&] { ended = ended || shown->TakeEvents().ended; }, std::make_unique<Stuck>());
+    shown = &player;
+    player.Open(clip);
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(player.Play({64, 16}));
+    ASSERT_TRUE(WaitFor([&] { return ended.load(); }, milliseconds(10000)));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(2900)) << "two seconds held at the first frame, then one of clip";
+    EXPECT_EQ(KivTestClips::FrameNumber(player.NewestFrame()), 24);
 }
