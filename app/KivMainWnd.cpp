@@ -229,6 +229,14 @@ void CKivMainWnd::GoHome()
     update(0, 0, kWidth, 150);
 }
 
+void CKivMainWnd::BackToContentStep()
+{
+    m_pScheduleWnd->hide();
+    m_pExportWnd->hide();
+    m_pTemplateWnd->show();
+    m_pScheduleWnd->SaveScrollArrowState(0);
+}
+
 void CKivMainWnd::ShowHomeButtons(bool show)
 {
     m_btnCreateContent.setVisible(show);

@@ -53,6 +53,7 @@ public:
     static void CreateSharedFonts(CKivAppState& state, const QFont& base, const QString& languageFile);
 
     void GoHome() override;
+    void BackToContentStep() override;
     void EnableTitleButtons(bool enable) override;
     void ShowHelp() override;
     void OnClose() override;

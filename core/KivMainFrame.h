@@ -7,6 +7,9 @@ public:
 
     // Hides the step windows and shows the home screen.
     virtual void GoHome() = 0;
+    // The schedule step's Back when it was entered from content creation:
+    // the content-creation window shows again as it was.
+    virtual void BackToContentStep() = 0;
     // Enables or disables the publish window and the title buttons, and
     // lets the frame be moved (or not) accordingly.
     virtual void EnableTitleButtons(bool enable) = 0;

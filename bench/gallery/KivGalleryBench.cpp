@@ -103,7 +103,7 @@ int main(int argc, char** argv)
             return false;
         const QDeadlineTimer deadline(600000);
         while (!receiver.m_bDone && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::lock_guard lock(state.m_galleryLock);
         return receiver.m_bDone && state.m_galleryItems.size() == kTemplates;
     };

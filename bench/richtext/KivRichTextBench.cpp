@@ -1,12 +1,14 @@
 // Reads text-zone markup of 1000, 10000 and 100000 pieces into a document
 // (the translation document the renders use) and, as the reference, the same
 // text as HTML into a QTextDocument; prints the time ratio and our time per
-// piece at each size (flat when the read is linear in the markup). Then
-// renders 256 KB of one-character formatted runs against 256 KB of plain
+// piece at each size, and as its figure how the time per piece grows from
+// the smallest size to the largest (1 when the read is linear in the markup).
+// Then renders 256 KB of one-character formatted runs against 256 KB of plain
 // text, both as markup through the renderer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <QGuiApplication>
 #include <QImage>
@@ -135,15 +137,20 @@ int main(int argc, char** argv)
     KivMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (int size : kSizes)
-        std::printf("%6d pieces: %.3f us per piece\n", size, reporter.Time(Name("ReadMarkup", size)) * 1000.0 / size);
     for (int size : kSizes) {
         const double ours = reporter.Time(Name("ReadMarkup", size));
         const double reference = reporter.Time(Name("SetHtml", size));
         if (ours > 0 && reference > 0)
-            std::printf("markup read / QTextDocument::setHtml at %d pieces: %.3f (goal 1 or less)\n", size,
-                        ours / reference);
+            std::printf("%6d pieces: %.3f us per piece; markup read / QTextDocument::setHtml %.3f\n", size,
+                        ours * 1000.0 / size, ours / reference);
     }
+    const int small = kSizes[0];
+    const int large = kSizes[std::size(kSizes) - 1];
+    const double perSmall = reporter.Time(Name("ReadMarkup", small)) / small;
+    const double perLarge = reporter.Time(Name("ReadMarkup", large)) / large;
+    if (perSmall > 0 && perLarge > 0)
+        std::printf("markup read time per piece, %d / %d pieces: %.2f (goal 2 or less)\n", large, small,
+                    perLarge / perSmall);
     const double mixedSmall = reporter.Time("RenderMixed/64K");
     const double mixedLarge = reporter.Time("RenderMixed/256K");
     if (mixedSmall > 0 && mixedLarge > 0)

@@ -3,6 +3,7 @@
 // PNG per source file in a cache folder, named by a digest of the file's
 // path, size and modification time, so a changed or moved file is made
 // afresh. Any thread; a thumbnail is written whole or not at all.
+#include <utility>
 #include <QImage>
 #include <QString>
 

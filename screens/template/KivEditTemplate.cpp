@@ -546,7 +546,7 @@ void CKivEditTemplate::ShowZonePanel()
 void CKivEditTemplate::mousePressEvent(QMouseEvent* event)
 {
     m_previewButton.setFocus();
-    QWidget::mousePressEvent(event);
+    event->accept(); // the step window behind would take the focus
     const QPoint point = event->position().toPoint();
     if (event->button() != Qt::LeftButton || !Contains(m_rcCanvas, point))
         return;

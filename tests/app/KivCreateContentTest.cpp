@@ -31,6 +31,7 @@
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
 #include "screens/preview/KivPreviewDlg.h"
+#include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivContentListWnd.h"
 #include "screens/template/KivEditFile.h"
 #include "screens/template/KivEditTemplate.h"
@@ -243,6 +244,24 @@ TEST_F(CreateContentTest, ClosingWithUnsavedEditsAsksTheSaveQuestionFirst)
     }
     EXPECT_TRUE(QFileInfo::exists(target)) << "Yes saved before the program closed";
     EXPECT_FALSE(Canvas().m_bModified);
+}
+
+TEST_F(CreateContentTest, ScheduleAndBackReturnToTheContentAsItWas)
+{
+    OpenFromGallery(QStringLiteral("general_01.lfd"));
+    const CKivContent* content = Canvas().GetContent();
+    SendMessage(&Step(), WM_COMMAND, CKivTemplate::IDC_SCHEDULE, 0);
+    auto* schedule = static_cast<CKivSchedule*>(app.m_state.m_pScheduleWnd);
+    ASSERT_TRUE(schedule->isVisible());
+    EXPECT_FALSE(Step().isVisible());
+    EXPECT_TRUE(schedule->IsBackVisible());
+
+    Frame().BackToContentStep();
+    EXPECT_FALSE(schedule->isVisible());
+    EXPECT_TRUE(Step().isVisible());
+    EXPECT_TRUE(Canvas().isVisible());
+    EXPECT_EQ(Canvas().GetContent(), content);
+    EXPECT_FALSE(Frame().IsHome());
 }
 
 TEST_F(CreateContentTest, TextTypedAndMadeBoldIsThereAfterSaveAsAndReopening)

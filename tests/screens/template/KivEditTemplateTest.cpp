@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -168,11 +169,30 @@ TEST_F(EditTemplateTest, ASelectedTextZoneLeftAloneIsNotRepainted)
     QApplication::setCursorFlashTime(flash);
 }
 
+// The step window: a click that reaches it gives the focus to its Save button.
+class FocusOnPress : public QObject {
+public:
+    explicit FocusOnPress(QWidget& owner) : m_save(&owner) { owner.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_save.setFocus();
+        return false;
+    }
+
+private:
+    QPushButton m_save;
+};
+
 TEST_F(EditTemplateTest, OneClickOnATextZoneTakesTheTyping)
 {
+    FocusOnPress stepWindow(owner);
     SetLandscape();
     QApplication::setActiveWindow(&owner);
     CKivRichEditCtrl* editor = OpenTextEditor();
+    QTest::qWait(100);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClicks(QApplication::focusWidget(), "Hi");
     EXPECT_TRUE(editor->toPlainText().contains("Hi"));

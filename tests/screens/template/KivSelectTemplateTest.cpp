@@ -17,6 +17,7 @@ namespace {
 
 struct NoFrame : CKivMainFrame {
     void GoHome() override {}
+    void BackToContentStep() override {}
     void EnableTitleButtons(bool) override {}
     void ShowHelp() override {}
     void OnClose() override {}

@@ -31,6 +31,7 @@ const QString kGeneral = kTemplates + QStringLiteral("/E_Common/general_01.lfd")
 
 struct FakeFrame : CKivMainFrame {
     void GoHome() override { ++homes; }
+    void BackToContentStep() override {}
     void EnableTitleButtons(bool) override {}
     void ShowHelp() override {}
     void OnClose() override {}
