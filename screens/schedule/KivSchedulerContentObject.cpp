@@ -127,7 +127,7 @@ void CKivSchedulerContentObject::CreateLists()
     for (auto [list, id] : {std::pair{&m_pStartAmPm, IDC_START_AMPM}, std::pair{&m_pEndAmPm, IDC_END_AMPM}}) {
         auto* combo = new CKivComboBox(true);
         combo->Create(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, {0, 0, 49, 23}, this, id);
-        combo->InitDropList(46, false, false, true, false);
+        combo->InitDropList(70, false, false, true, false);
         combo->ResetContent();
         combo->AddString(QStringLiteral("AM"));
         combo->AddString(QStringLiteral("PM"));

@@ -521,9 +521,14 @@ TEST_F(KivScheduleTest, LabelTipAndButtonTips)
 TEST_F(KivScheduleTest, BrowserOpenAndClosed)
 {
     CKivSchedule& s = Open();
+    auto panel = std::make_unique<QWidget>();
+    QWidget* browser = panel.get();
+    s.GetExpander()->SetBrowserPanel(std::move(panel));
+    EXPECT_EQ(KivFindControl(s.GetExpander(), CKivExpanderWnd::IDC_BROWSER), browser);
+    EXPECT_FALSE(browser->isVisible());
     SendMessage(s.GetExpander(), WM_COMMAND, CKivExpanderWnd::IDC_TOGGLE, 0);
     EXPECT_TRUE(s.IsBrowserOpen());
-    EXPECT_TRUE(s.GetExpander()->GetBrowserPanel()->isVisible());
+    EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(s.GetPane(0)->height(), 326);
     EXPECT_TRUE(s.GetBackdrop()->isVisible());
     EXPECT_FALSE(s.GetWeekdayBox(0).isVisible());
