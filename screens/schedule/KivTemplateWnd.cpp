@@ -139,8 +139,6 @@ QString CKivTemplateWnd::FolderName() const
 
 void CKivTemplateWnd::ShowFolder(const QString& folder)
 {
-    if (CKivScheduleTemplateWnd* strip = Strip())
-        strip->SetScanDone(false);
     m_strCurrentFolder = folder;
     m_watcher.WatchFolder(folder, false);
     update();
@@ -220,6 +218,8 @@ void CKivTemplateWnd::OnFolderReset()
 {
     m_state.ClearMediaFolderItems();
     if (CKivScheduleTemplateWnd* strip = Strip()) {
+        // The list is built anew: the empty-folder text waits for the new scan's end.
+        strip->SetScanDone(false);
         strip->RemoveAllItems();
         strip->ResizeStrip(m_pSliderBar->rect());
     }
