@@ -127,12 +127,11 @@ void CKivScheduleTemplateObject::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     dc.fillRect(rect(), ColorFromColorref(kBackground));
-    m_strDisplayName = LastPathPart(m_strPath);
     m_thumbnail.DrawImage(&dc, 0, 0, width(), height() - kNameHeight);
     dc.setFont(m_nameFont);
     dc.setPen(ColorFromColorref(RGB(39, 39, 39)));
     const QFontMetrics metrics(m_nameFont);
-    m_strDisplayName = KivShortenTileName(m_strDisplayName, width(), metrics);
+    m_strDisplayName = KivShortenTileName(LastPathPart(m_strPath), width(), metrics);
     const int x = (width() - metrics.horizontalAdvance(m_strDisplayName)) / 2;
     dc.drawText(QRect(x, height() - kNameBottom, width() - x, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
                 m_strDisplayName);

@@ -15,7 +15,6 @@
 #include "platform/widgets/KivScrollTarget.h"
 
 class CKivAppState;
-class CKivCircularProgress;
 class QFontMetrics;
 class QMimeData;
 
@@ -53,10 +52,6 @@ public:
     const QString& DisplayName() const { return m_strDisplayName; }
     const QImage* Thumbnail() const { return m_thumbnail.GetImage(); }
     bool IsDragFrameShown() const { return m_bDragFrame; }
-
-    int m_nImport = 0; // the schedule loader's import flag for the new slot
-    CKivCircularProgress* m_pSpinner1 = nullptr; // a carrier's spinners (add areas)
-    CKivCircularProgress* m_pSpinner2 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -176,7 +176,6 @@ void CKivTemplateWnd::RefreshAll()
 
 void CKivTemplateWnd::ShowFilterControls(bool hide)
 {
-    m_bFilterHidden = hide;
     m_btnClose.setVisible(!hide);
     for (CKivCheckBox& box : m_filters)
         box.setVisible(!hide);
