@@ -272,6 +272,29 @@ int CKivFolderWatcher::RunOnUi(const std::atomic<bool>& stop, int generation, Ch
     return call->result;
 }
 
+void CKivFolderWatcher::PostToUi(const std::atomic<bool>& stop, int generation, Change change)
+{
+    {
+        std::unique_lock lock(m_callMutex);
+        m_callDone.wait(lock, [&] { return m_nQueued < kMaxQueued || stop; });
+        if (stop)
+            return;
+        ++m_nQueued;
+    }
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this, generation, change = std::move(change)] {
+            if (generation == m_nGeneration)
+                change();
+            {
+                std::lock_guard lock(m_callMutex);
+                --m_nQueued;
+            }
+            m_callDone.notify_all();
+        },
+        Qt::QueuedConnection);
+}
+
 void CKivFolderWatcher::ScanThreadProc(QString folder, int generation)
 {
     for (const QString& path : ListFolder(folder)) {
@@ -279,9 +302,9 @@ void CKivFolderWatcher::ScanThreadProc(QString folder, int generation)
             return;
         std::shared_ptr<MediaFolderItem> item = MakeFileItem(path);
         if (item)
-            RunOnUi(m_bStopScan, generation, [this, path, item] { return Upsert(path, item); });
+            PostToUi(m_bStopScan, generation, [this, path, item] { return Upsert(path, item); });
     }
-    RunOnUi(m_bStopScan, generation, [this] {
+    PostToUi(m_bStopScan, generation, [this] {
         m_bScanning = false;
         Notify(WM_KIV_MEDIA_SCAN_DONE);
         return 0;

@@ -7,7 +7,8 @@
 // Threads: WatchFolder, Stop and every change of the list run on the UI
 // thread. A scan thread lists the folder once and a watch thread follows its
 // changes; both build entries themselves and hand each change to the UI
-// thread, waiting until it is applied or until they are told to stop. The
+// thread: the watch thread waits until it is applied, the scan thread goes
+// on while few are queued; both stop waiting when they are told to stop. The
 // UI thread changes the list under its lock and then tells the notify window
 // (WM_KIV_MEDIA_*), which reads the list without the lock. Each folder start
 // and rescan has a generation; a change of an older one is dropped.
@@ -61,6 +62,7 @@ private:
     // A change run on the UI thread: its result, or kDropped.
     using Change = std::function<int()>;
     static constexpr int kDropped = -2;
+    static constexpr int kMaxQueued = 32;
 
     void StartScan();
     void StopScan();
@@ -71,6 +73,9 @@ private:
     void HandleWritten(const QString& path, int generation);
     // Runs change on the UI thread and waits, unless stop is set first.
     int RunOnUi(const std::atomic<bool>& stop, int generation, Change change);
+    // Queues change for the UI thread and goes on; waits only while
+    // kMaxQueued changes are queued, unless stop is set.
+    void PostToUi(const std::atomic<bool>& stop, int generation, Change change);
     void WakeWaiters();
 
     // UI thread: the list changes, each followed by its message.
@@ -97,6 +102,7 @@ private:
     std::atomic<bool> m_bWatching{false};
     std::mutex m_callMutex;
     std::condition_variable m_callDone;
+    int m_nQueued = 0; // changes posted and not yet run, under m_callMutex
     // The UI thread's receiver of the changes; its queued calls go with it.
     QObject m_context;
 };

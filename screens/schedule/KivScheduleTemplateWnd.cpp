@@ -12,7 +12,6 @@
 #include "core/KivResourceBitmap.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivFont.h"
-#include "guilib/KivLabelPainter.h"
 #include "platform/KivScroll.h"
 
 namespace {
@@ -91,9 +90,7 @@ void CKivScheduleTemplateObject::Create(QWidget* strip, const CKivAppState& stat
     setObjectName(QStringLiteral("Image Object"));
     if (m_nKind == FromList)
         TakeEntry(state);
-    m_pNamePainter = std::make_unique<CKivLabelPainter>(158, QPoint(0, 0), QPoint(0, 0), 124, kNameHeight);
-    m_pNamePainter->SetTextColor(RGB(39, 39, 39), RGB(172, 168, 153));
-    m_pNamePainter->SetLabelFont(&state.m_font12);
+    m_nameFont = state.m_font12;
     m_nDragId = NextDragId();
     TileRegistry().emplace(m_nDragId, this);
 }
@@ -130,17 +127,17 @@ void CKivScheduleTemplateObject::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     dc.fillRect(rect(), ColorFromColorref(kBackground));
-    m_strDisplayName = LastPathPart(m_strPath);
     m_thumbnail.DrawImage(&dc, 0, 0, width(), height() - kNameHeight);
-    if (m_pNamePainter) {
-        const QFontMetrics metrics(m_pNamePainter->GetNormalFont());
-        m_strDisplayName = KivShortenTileName(m_strDisplayName, width(), metrics);
-        const int x = (width() - metrics.horizontalAdvance(m_strDisplayName)) / 2;
-        m_pNamePainter->DrawTextW(&dc, m_strDisplayName, x, height() - kNameBottom, 0, 0, false, false, 0);
-    }
-    if (m_bDragFrame || hasFocus()) {
+    dc.setFont(m_nameFont);
+    dc.setPen(ColorFromColorref(RGB(39, 39, 39)));
+    const QFontMetrics metrics(m_nameFont);
+    m_strDisplayName = KivShortenTileName(LastPathPart(m_strPath), width(), metrics);
+    const int x = (width() - metrics.horizontalAdvance(m_strDisplayName)) / 2;
+    dc.drawText(QRect(x, height() - kNameBottom, width() - x, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                m_strDisplayName);
+    if (m_bDragFrame) {
         dc.setPen(Qt::black);
-        dc.drawRect(rect().adjusted(0, 0, -1, m_bDragFrame ? -5 : -1));
+        dc.drawRect(rect().adjusted(0, 0, -1, -5));
     }
 }
 
@@ -207,6 +204,8 @@ void CKivScheduleTemplateWnd::AddItem(int index)
         tile->move(kPitch * m_nVisibleCount++ - ScrollX(), 0);
     tile->setVisible(shown);
     UpdateScrollWidth();
+    if (m_nTileCount == 1)
+        update(); // the empty-folder text goes
 }
 
 void CKivScheduleTemplateWnd::InsertItem(int index, int)
@@ -320,6 +319,7 @@ int CKivScheduleTemplateWnd::Relayout()
             tile->setVisible(shown);
     }
     UpdateScrollWidth();
+    update();
     return m_pOwner ? 0 : 1;
 }
 
@@ -330,7 +330,6 @@ void CKivScheduleTemplateWnd::UpdateScrollWidth()
     m_nScrollWidth = std::max(m_nContentWidth, static_cast<int>(kViewWidth));
     m_scrollHelper.SetDisplaySize(m_nScrollWidth, DisplayHeight());
     m_scrollHelper.UpdateScrollInfo();
-    update();
 }
 
 LRESULT CKivScheduleTemplateWnd::OnMessage(UINT msg, WPARAM, LPARAM)

@@ -15,7 +15,6 @@
 #include "platform/widgets/KivScrollTarget.h"
 
 class CKivAppState;
-class CKivLabelPainter;
 class QFontMetrics;
 class QMimeData;
 
@@ -54,10 +53,6 @@ public:
     const QImage* Thumbnail() const { return m_thumbnail.GetImage(); }
     bool IsDragFrameShown() const { return m_bDragFrame; }
 
-    int m_nImport = 0; // the schedule loader's import flag for the new slot
-    void* m_pSpinner1 = nullptr; // a carrier's spinners (add areas)
-    void* m_pSpinner2 = nullptr;
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -71,7 +66,7 @@ private:
     int m_nListIndex;
     QString m_strPath;
     QString m_strDisplayName;
-    std::unique_ptr<CKivLabelPainter> m_pNamePainter;
+    QFont m_nameFont;
     quint64 m_nDragId = 0;
     bool m_bDragFrame = false;
 };

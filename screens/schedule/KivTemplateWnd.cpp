@@ -139,8 +139,6 @@ QString CKivTemplateWnd::FolderName() const
 
 void CKivTemplateWnd::ShowFolder(const QString& folder)
 {
-    if (CKivScheduleTemplateWnd* strip = Strip())
-        strip->SetScanDone(false);
     m_strCurrentFolder = folder;
     m_watcher.WatchFolder(folder, false);
     update();
@@ -178,7 +176,6 @@ void CKivTemplateWnd::RefreshAll()
 
 void CKivTemplateWnd::ShowFilterControls(bool hide)
 {
-    m_bFilterHidden = hide;
     m_btnClose.setVisible(!hide);
     for (CKivCheckBox& box : m_filters)
         box.setVisible(!hide);
@@ -220,6 +217,8 @@ void CKivTemplateWnd::OnFolderReset()
 {
     m_state.ClearMediaFolderItems();
     if (CKivScheduleTemplateWnd* strip = Strip()) {
+        // The list is built anew: the empty-folder text waits for the new scan's end.
+        strip->SetScanDone(false);
         strip->RemoveAllItems();
         strip->ResizeStrip(m_pSliderBar->rect());
     }

@@ -114,7 +114,6 @@ private:
     std::array<CKivCheckBox, 3> m_filters;
     bool m_bUserFolder = false;
     CKivSkinButton m_btnClose;
-    bool m_bFilterHidden = false;
     CTempWnd m_filler;
     CKivHoverTracker m_hover{kHoverMs, [this] { OnFolderHover(); }};
     QString m_strShownTip;

@@ -167,6 +167,8 @@ TEST_F(TemplateWndTest, SetAndResetFolderChangeNothingUntilAFolderIsChosen)
     EXPECT_EQ(panel->FolderName(), "other");
     ASSERT_TRUE(WaitUntil([&] { return Strip()->IsScanDone(); }));
     EXPECT_EQ(Strip()->TileCount(), 0);
+    panel->ResetFolder(2); // the folder watched on: no new scan, the empty text stays
+    EXPECT_TRUE(Strip()->ShowsEmptyText());
 
     panel->SetFolder(dir.path());
     ASSERT_TRUE(WaitUntil([&] { return Strip()->TileCount() == 1; }));
