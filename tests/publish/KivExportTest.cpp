@@ -15,6 +15,7 @@
 #include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
 #include "documents/schedule/KivScheduleProgram.h"
+#include "platform/KivDelay.h"
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "KivDriveTree.h"
@@ -410,4 +411,15 @@ TEST_F(ExportTest, ProgressDialogPreparedForEachModeAndButtonsSetByWorkers)
     RunPosted();
     EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
     EXPECT_FALSE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+}
+
+// The first refresh waits for announcements when the window is made; a
+// window closed meanwhile ends it at once instead of waiting it out.
+TEST_F(ExportTest, ClosingDuringTheFirstRefreshEndsItsWorker)
+{
+    KivDelay::SetScale(1);
+    auto second = std::make_unique<CKivExport>(nullptr, frame, state);
+    EXPECT_TRUE(second->IsRefreshing());
+    second.reset();
+    KivDelay::SetScale(0);
 }
