@@ -79,7 +79,6 @@ CKivAddDeviceDlg::CKivAddDeviceDlg(QWidget* owner)
         QLineEdit* field = m_addressCtrl.GetField(i);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this] { OnAddressChanged(); });
-        connect(field, &QLineEdit::cursorPositionChanged, this, [this] { RenderLayered(); });
     }
     GetOverlay()->raise();
 }
@@ -183,16 +182,4 @@ void CKivAddDeviceDlg::DrawBackground(QPainter* graphics)
     graphics->setFont(KivPanelFont());
     graphics->setPen(QColor(0, 0, 0, 0xFE));
     graphics->drawText(QRect(22, 26, 340, 40), Qt::AlignCenter | Qt::TextWordWrap, GetLangString(4174));
-}
-
-// The caret of the focused address field, which the layered picture would hide.
-void CKivAddDeviceDlg::DrawOverlay(QPainter* graphics)
-{
-    auto* field = qobject_cast<QLineEdit*>(focusWidget());
-    if (!field || field->parentWidget() != &m_addressCtrl)
-        return;
-    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const QPoint top = field->mapTo(this, caret.topLeft());
-    graphics->setPen(QPen(QColor(0, 0, 0), 1));
-    graphics->drawLine(top, top + QPoint(0, 12));
 }

@@ -5,6 +5,7 @@
 // "Searching..." spinner until the add worker closes it; closing without an
 // address sends WM_KIV_ADD_DEVICE_REQUEST 0. Made once and shown again as
 // needed; parentless, since the publish window is disabled while it shows.
+// The address fields are real child widgets and show their own caret.
 // UI thread only (BusyHandle is for workers).
 #include <memory>
 #include <QPointer>
@@ -50,7 +51,6 @@ public:
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void DrawBackground(QPainter* graphics) override;
-    void DrawOverlay(QPainter* graphics) override;
 
 protected:
     void OnOK() override { OnAdd(); }

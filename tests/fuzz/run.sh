@@ -16,6 +16,7 @@ declare -A seeds=(
   [fuzz_content_render]="$data/content-numbers $data/content"
   [fuzz_service_reply]="$data/service"
   [fuzz_agent_reply]="$data/agent"
+  [fuzz_announcement]="$data/discovery"
 )
 
 # The libraries link the shared sanitizer runtime (see CMakeLists.txt); it is
@@ -23,7 +24,7 @@ declare -A seeds=(
 export ASAN_OPTIONS="verify_asan_link_order=0:${ASAN_OPTIONS:-}"
 
 status=0
-for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_content_render fuzz_service_reply fuzz_agent_reply; do
+for target in fuzz_xml_file fuzz_schedule_read fuzz_content_read fuzz_content_render fuzz_service_reply fuzz_agent_reply fuzz_announcement; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   echo "== $target, $seconds s"

@@ -15,6 +15,7 @@
 #include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
 #include "documents/schedule/KivScheduleProgram.h"
+#include "platform/KivDelay.h"
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
 #include "KivDriveTree.h"
@@ -390,4 +391,35 @@ TEST_F(ExportTest, FindRemovableDriveGivesTheFirstStickUnderTheSpinner)
     worker.join();
     EXPECT_EQ(message, GetLangString(4121));
     EXPECT_EQ(root, m_drives.Path("media/MY STICK")); // the USB hard disk is not removable
+}
+
+TEST_F(ExportTest, ProgressDialogPreparedForEachModeAndButtonsSetByWorkers)
+{
+    CKivProgressBar& progress = window->AgentClient().m_publishProgress;
+    progress.m_cancelled = 1;
+    window->PrepareProgressDialog(1, "Lobby");
+    EXPECT_TRUE(progress.m_versionCheck);
+    EXPECT_EQ(progress.m_cancelled, 0);
+    EXPECT_EQ(progress.GetTexts().status, GetLangString(4289));
+    EXPECT_EQ(progress.GetTexts().totalCaption, GetLangString(4290) + ": Lobby");
+    window->PrepareProgressDialog(0, {});
+    EXPECT_FALSE(progress.m_versionCheck);
+    EXPECT_EQ(progress.GetTexts().totalCaption, "Total (0/0)");
+    EXPECT_EQ(progress.GetTexts().done, GetLangString(4207));
+
+    PostMessage(window.get(), WM_KIV_ENABLE_BUTTONS, 1, 0);
+    RunPosted();
+    EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
+    EXPECT_FALSE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+}
+
+// The first refresh waits for announcements when the window is made; a
+// window closed meanwhile ends it at once instead of waiting it out.
+TEST_F(ExportTest, ClosingDuringTheFirstRefreshEndsItsWorker)
+{
+    KivDelay::SetScale(1);
+    auto second = std::make_unique<CKivExport>(nullptr, frame, state);
+    EXPECT_TRUE(second->IsRefreshing());
+    second.reset();
+    KivDelay::SetScale(0);
 }
