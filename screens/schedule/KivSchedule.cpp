@@ -540,10 +540,7 @@ void CKivSchedule::OnBack()
     if (!PromptSaveChanges(true))
         return;
     m_pBackdrop->hide();
-    if (m_state.m_pTemplateWnd)
-        m_state.m_pTemplateWnd->show();
-    hide();
-    SaveScrollArrowState(0);
+    m_frame.BackToContentStep();
 }
 
 void CKivSchedule::OnNext()

@@ -26,6 +26,7 @@ namespace {
 
 struct FakeFrame : CKivMainFrame {
     void GoHome() override { ++homes; }
+    void BackToContentStep() override {}
     void EnableTitleButtons(bool enable) override
     {
         titleButtons.push_back(enable);

@@ -18,6 +18,7 @@ bool g_ok = true;
 
 struct SheetFrame : CKivMainFrame {
     void GoHome() override {}
+    void BackToContentStep() override {}
     void EnableTitleButtons(bool) override {}
     void ShowHelp() override {}
     void OnClose() override {}

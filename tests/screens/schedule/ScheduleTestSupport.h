@@ -11,6 +11,7 @@
 
 struct FakeFrame : CKivMainFrame {
     void GoHome() override { ++homes; }
+    void BackToContentStep() override {}
     void EnableTitleButtons(bool) override {}
     void ShowHelp() override {}
     void OnClose() override {}
