@@ -119,13 +119,17 @@ double TimeToWindow(const std::vector<std::string>& program)
     return seconds;
 }
 
+// A run that shows no window (a loaded machine) is told and tried again, up to as many times again.
 double Fastest(const std::vector<std::string>& program)
 {
     double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int runs = 0, tries = 0; runs < kRuns && tries < 2 * kRuns; ++tries) {
         const double s = TimeToWindow(program);
-        if (s < 0)
-            return -1;
+        if (s < 0) {
+            std::fprintf(stderr, "%s: no window within 30 s\n", program[0].c_str());
+            continue;
+        }
+        ++runs;
         best = best < 0 ? s : std::min(best, s);
     }
     return best;

@@ -123,20 +123,21 @@ std::unique_ptr<CKivGalleryItem> CKivTemplateThumbScanner::MakeEntry(const Candi
 {
     const QString& path = candidate.path;
     const QString& picture = candidate.picture;
-    if (!CheckPlayerType(path))
-        return nullptr;
     auto item = std::make_unique<CKivGalleryItem>();
     item->m_strPath = path;
     item->m_strCaption = QFileInfo(path).fileName().toLower();
-    const QString source = picture.isEmpty() ? path : picture;
+    // A kept thumbnail was made from this very file once it had passed the player check.
+    const QStringList sources = picture.isEmpty() ? QStringList{path} : QStringList{path, picture};
     const QSize size(CKivContent::kPreviewWidth, CKivContent::kPreviewHeight);
-    item->m_thumbnail = scan.cache.Find(source, size).convertToFormat(QImage::Format_RGB888);
+    item->m_thumbnail = scan.cache.Find(sources, size).convertToFormat(QImage::Format_RGB888);
     if (item->m_thumbnail.isNull()) {
+        if (!CheckPlayerType(path))
+            return nullptr;
         const Made made = MakeThumbnail(*item, picture);
         if (made == Made::Nothing)
             return nullptr;
         if (made == Made::New)
-            scan.cache.Keep(source, item->m_thumbnail);
+            scan.cache.Keep(sources, item->m_thumbnail);
     }
     return item;
 }

@@ -13,29 +13,34 @@ QString CKivThumbnailCache::DefaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
 }
 
-QString CKivThumbnailCache::PathFor(const QString& source) const
+QString CKivThumbnailCache::PathFor(const QStringList& sources) const
 {
-    const QFileInfo info(source);
-    if (m_strFolder.isEmpty() || !info.isFile())
+    if (m_strFolder.isEmpty())
         return {};
-    const QString key = info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
-                        + QString::number(info.lastModified().toMSecsSinceEpoch());
+    QString key;
+    for (const QString& source : sources) {
+        const QFileInfo info(source);
+        if (!info.isFile())
+            return {};
+        key += info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
+               + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n');
+    }
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     return m_strFolder + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".png");
 }
 
-QImage CKivThumbnailCache::Find(const QString& source, QSize size) const
+QImage CKivThumbnailCache::Find(const QStringList& sources, QSize size) const
 {
-    const QString path = PathFor(source);
+    const QString path = PathFor(sources);
     if (path.isEmpty())
         return {};
     const QImage kept(path);
     return kept.size() == size ? kept : QImage();
 }
 
-void CKivThumbnailCache::Keep(const QString& source, const QImage& thumbnail) const
+void CKivThumbnailCache::Keep(const QStringList& sources, const QImage& thumbnail) const
 {
-    const QString path = PathFor(source);
+    const QString path = PathFor(sources);
     if (path.isEmpty() || thumbnail.isNull() || !QDir().mkpath(m_strFolder))
         return;
     QSaveFile file(path);

@@ -1,11 +1,12 @@
 #pragma once
 // Gallery thumbnails kept between runs, as file managers keep theirs: one
-// PNG per source file in a cache folder, named by a digest of the file's
-// path, size and modification time, so a changed or moved file is made
-// afresh. Any thread; a thumbnail is written whole or not at all.
+// PNG per thumbnail in a cache folder, named by a digest of the path, size
+// and modification time of each file it is made from, so a changed or moved
+// file is made afresh. Any thread; a thumbnail is written whole or not at all.
 #include <utility>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class CKivThumbnailCache {
 public:
@@ -15,13 +16,13 @@ public:
     // The thumbnails folder in the user's cache location.
     static QString DefaultFolder();
 
-    // The kept thumbnail of source at size, null when there is none for the
-    // file as it is now.
-    QImage Find(const QString& source, QSize size) const;
-    void Keep(const QString& source, const QImage& thumbnail) const;
+    // The kept thumbnail made from sources at size, null when there is none
+    // for the files as they are now.
+    QImage Find(const QStringList& sources, QSize size) const;
+    void Keep(const QStringList& sources, const QImage& thumbnail) const;
 
 private:
-    QString PathFor(const QString& source) const;
+    QString PathFor(const QStringList& sources) const;
 
     QString m_strFolder;
 };

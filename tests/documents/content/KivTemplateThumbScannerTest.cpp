@@ -196,6 +196,14 @@ TEST_F(TemplateThumbScannerTest, MadeThumbnailsAreKeptUntilTheirFileChanges)
     ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
     EXPECT_EQ(colourOf("lobby_01.lfd"), QColor(Qt::darkRed));
     EXPECT_EQ(colourOf("deep.lfd"), QColor(Qt::green));
+
+    // One that is no longer of this player is left out, kept thumbnail or not.
+    auto other = Builder(64, 36).Build();
+    other->SetPlayerType(QStringLiteral("OTHER"));
+    ASSERT_EQ(Write(*other, Path("sub/deep.lfd")), S_OK);
+    QFile(Path("sub/deep.lfd")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    ASSERT_TRUE(m_receiver.WaitForDone(Restart(false, false)));
+    EXPECT_FALSE(m_receiver.m_captions.contains("deep.lfd"));
 }
 
 TEST_F(TemplateThumbScannerTest, PicturesOfThumbnailSizeAreTakenAsTheyAre)
