@@ -58,7 +58,7 @@ QImage KivLoadImage(const QString& path)
     return reader.Open(path) ? reader.Read() : QImage();
 }
 
-int KivSavePng(const QImage& image, const QString& path)
+int KivSavePng(const QImage& image, const QString& path, int quality)
 {
     if (image.isNull() || path.isEmpty())
         return 0;
@@ -66,6 +66,7 @@ int KivSavePng(const QImage& image, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return 0;
     QImageWriter writer(&file, "png");
+    writer.setQuality(quality);
     if (!writer.write(image)) {
         file.cancelWriting();
         return 0;

@@ -39,5 +39,7 @@ private:
 QImage KivLoadImage(const QString& path);
 
 // Writes image as a PNG beside path and renames it into place, so a reader
-// never sees half a file and a failed write keeps the old one. 1 on success, 0 otherwise.
-int KivSavePng(const QImage& image, const QString& path);
+// never sees half a file and a failed write keeps the old one. quality is
+// QImageWriter's (higher compresses less and faster; -1 the default). 1 on
+// success, 0 otherwise.
+int KivSavePng(const QImage& image, const QString& path, int quality = -1);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchTiming.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
@@ -84,19 +85,6 @@ bool Xmllint(const QString& source, const QString& target)
     return std::system(command.constData()) == 0;
 }
 
-// The median wall time of the runs in seconds; negative when a run failed.
-double Median(const std::function<bool()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1;
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -126,8 +114,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
             return 1;
         }
-        const double ourTime = Median([&] { return LoadAndWrite(source, ours); });
-        const double referenceTime = Median([&] { return Xmllint(source, reference); });
+        const double ourTime = KivMedianSeconds(kRuns, [&] { return LoadAndWrite(source, ours); });
+        const double referenceTime = KivMedianSeconds(kRuns, [&] { return Xmllint(source, reference); });
         if (ourTime < 0 || referenceTime < 0) {
             std::fprintf(stderr, "a run failed at %d elements\n", elements);
             return 1;

@@ -1,8 +1,9 @@
 // Saves a content with one zone of 100 generated 4000 x 3000 JPEGs with its
 // media (the export: every picture cropped to the zone's shape, scaled to
 // 1920 x 1080 and written as PNG), against ffmpeg cropping, scaling and
-// writing the same 100 pictures as PNG; each side runs in a process of its
-// own, so its wall time and peak resident size are its own. Then loads the
+// writing the same 100 pictures as PNG on one thread, as the save does; each
+// side runs in a process of its own, so its wall time and peak resident
+// size are its own. Then loads the
 // saved content against xmllint --format of it.
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchTiming.h"
 #include "documents/content/KivContent.h"
 #include "documents/content/KivContentExportState.h"
 #include "documents/content/KivImage.h"
@@ -99,23 +101,12 @@ int FfmpegPictures(const QString& sources, const QString& folder)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    return Run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", sources + "/p%03d.jpg", "-vf",
-                                          "crop=4000:2250:0:375,scale=1920:1080", folder + "/p%03d.png"});
+    // On one thread, as the save runs.
+    return Run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-threads", "1", "-filter_threads", "1", "-i",
+                                          sources + "/p%03d.jpg", "-vf", "crop=4000:2250:0:375,scale=1920:1080",
+                                          "-threads", "1", folder + "/p%03d.png"});
 }
 
-// The median wall time of the runs, in seconds; negative when one failed.
-double Median(const std::function<bool()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1;
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -144,11 +135,11 @@ int main()
         return 1;
     }
     const QString saved = exported + QStringLiteral("/c.lfd");
-    const double load = Median([&] {
+    const double load = KivMedianSeconds(5, [&] {
         CKivContent content;
         return SUCCEEDED(content.Load(saved, false));
     });
-    const double lint = Median([&] {
+    const double lint = KivMedianSeconds(5, [&] {
         return QProcess::execute(QStringLiteral("sh"), {"-c", "xmllint --format '" + saved + "' > /dev/null"}) == 0;
     });
     if (load < 0 || lint < 0) {

@@ -57,8 +57,11 @@ bool CKivContent::SaveImageVariants(const QImage& bitmap, QString& path, int n, 
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(scaled.rect(), bitmap);
     }
-    bool written = KivSavePng(scaled, path) != 0;
+    // Scaled pictures are written at the compression common PNG encoders use by default, well faster
+    // than the densest for files about as small.
+    constexpr int kScaledQuality = 70;
+    bool written = KivSavePng(scaled, path, kScaledQuality) != 0;
     if (IsPortrait())
-        written = KivSavePng(scaled.transformed(QTransform().rotate(270.0)), turned) != 0 && written;
+        written = KivSavePng(scaled.transformed(QTransform().rotate(270.0)), turned, kScaledQuality) != 0 && written;
     return written;
 }

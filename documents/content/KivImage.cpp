@@ -132,8 +132,13 @@ double CKivXImage::DecodeScale(const QSize& full) const
     const QRectF source = SourceRect(full);
     if (source.width() <= 0 || source.height() <= 0)
         return 1.0;
-    const double scale = std::max(zone.Width() / source.width(), zone.Height() / source.height());
-    return std::min(scale, 1.0);
+    // The smallest of 1, 1/2, 1/4 and 1/8 that still gives the zone its pixels:
+    // the sizes a JPEG decodes to directly, so the picture is scaled once, into the zone.
+    const double needed = std::max(zone.Width() / source.width(), zone.Height() / source.height());
+    double scale = 1.0;
+    while (scale > 0.125 && scale / 2 >= needed)
+        scale /= 2;
+    return scale;
 }
 
 QImage CKivXImage::DrawIntoZone(const QImage& picture, const QSize& full) const

@@ -42,7 +42,7 @@ private:
     void SetDefaultClip(int pictureWidth, int pictureHeight);
     // The part of a picture of this full size that the zone shows.
     QRectF SourceRect(const QSize& full) const;
-    // How much smaller than full the picture may be decoded for the zone; 1 at most.
+    // How much smaller than full the picture may be decoded for the zone: 1, 1/2, 1/4 or 1/8.
     double DecodeScale(const QSize& full) const;
     // The picture, decoded from one of full size, drawn into a zone-size
     // bitmap; null when that cannot be made.

@@ -251,8 +251,9 @@ void CKivStackWndVideo::LoadFromElement(CKivVideo* element)
             continue;
         CKivXVideo* clip = element->GetClip(i);
         m_strPaths[i] = path;
-        m_bFailed[i] = clip->IsInfoMissing();
+        // A clip read from a file is probed when first shown.
         const QImage frame = clip->GetThumbnail();
+        m_bFailed[i] = clip->IsInfoMissing();
         List()->SetVideoItem(i, path, &frame, m_bFailed[i]);
     }
     FormatInfoLine(m_strPaths[m_nCurrent]);

@@ -139,6 +139,22 @@ TEST(VideoInfoLine, SizeAndDateOfTheFileOrZeros)
     EXPECT_LE(metrics.horizontalAdvance(KivVideoInfoLine(longName, 145, metrics).section("    ", 0, 0)), 145);
 }
 
+TEST_F(VideoPanelTest, ClipsReadFromAFileAreProbedBeforeTheyAreMarked)
+{
+    const QStringList files = Clips(2);
+    CKivVideo element;
+    for (int i = 0; i < 2; ++i) {
+        CKivXVideo read; // as a load leaves it: not probed
+        read.SetType(KIV_ELEMENT_VIDEO);
+        read.SetFile(files[i], 0, true);
+        element.GetClip(i)->CopyClipFrom(&read);
+    }
+    panel.LoadFromElement(&element);
+    EXPECT_EQ(panel.Strip()->List()->m_nCount, 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(panel.SlotFailed(i), 0) << i;
+}
+
 TEST_F(VideoPanelTest, LoadsAndSavesTheZonesClips)
 {
     const QStringList files = Clips(2);
