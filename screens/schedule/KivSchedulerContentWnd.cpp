@@ -514,6 +514,8 @@ void CKivSchedulerContentWnd::dropEvent(QDropEvent* e)
 
 void CKivSchedulerContentWnd::resizeEvent(QResizeEvent*)
 {
+    if (!m_pMinutes)
+        return; // shown by its creation, before its children exist
     PlaceDurationFields();
     m_btnChange.setGeometry(223, 4, 15, 15);
     m_btnDelete.setGeometry(241, 4, 15, 15);
