@@ -325,6 +325,27 @@ TEST_F(PlaylistTest, DropOnASlotReplacesOnlyWithOneAcceptableFile)
     EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), Path("show.lfd"));
 }
 
+TEST_F(PlaylistTest, DuplicateCopiesEverySlotWithItsDuration)
+{
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        Add(Picture(name), Slot::Picture);
+    Slot* second = Panel().GetSlot(1);
+    second->m_pMinutes->SetTime(QStringLiteral("02"), false);
+    second->m_pSeconds->SetTime(QStringLiteral("30"), false);
+    SendMessage(&Panel(), WM_KIV_TIME_CHANGED, 0, 0);
+    EXPECT_EQ(window->CountContents(1), 3);
+
+    SendMessage(&Block(0), WM_COMMAND, CKivSchedulerContentObject::IDC_COPY, 0);
+    RunPosted();
+    ASSERT_GE(window->CurrentRow()->GetBlockCount(), 2);
+    EXPECT_EQ(SlotNames(1), (QStringList{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(Panel(1).GetSlot(1)->m_pContent->m_nDuration, 150);
+    EXPECT_EQ(Block(1).GetRange(), (TimeRange{60, 120}));
+    EXPECT_EQ(Model(1).size(), 3u);
+    EXPECT_EQ(window->CountContents(1), 6);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
 TEST(SlotMedia, RefusedFilesLeaveMessages)
 {
     QTemporaryDir dir;
