@@ -264,7 +264,7 @@ void CKivSchedulerContentWnd::CreateInputCombo()
 void CKivSchedulerContentWnd::SetSourceIcon(const QString& text)
 {
     m_sourcePicture = Scaled(LoadPngResource(kSourceBack));
-    const QImage icon = LoadPngResource(SourceIconId(text));
+    const QImage icon = LoadPngResource(SourceIconId(text)).scaledToHeight(48, Qt::SmoothTransformation);
     QPainter p(&m_sourcePicture);
     p.drawImage((kPictureSize.width() - icon.width()) / 2, (kPictureSize.height() - icon.height()) / 2, icon);
 }

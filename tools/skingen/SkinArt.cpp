@@ -1904,4 +1904,16 @@ void SourceBackdrop(QPainter& p, const QRect& r, int)
     p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Alpha(kAccentLight, 120));
 }
 
+void InputSign(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen = QRectF(r).adjusted(2.5, 2.5, -2.5, -9.5);
+    FillRounded(p, screen, 3, kAccentPale, kAccent);
+    p.fillRect(QRectF(screen.left() + 4, screen.top() + 4, screen.width() - 8, screen.height() - 8), kAccentLight);
+    p.setPen(RoundPen(kAccent, 2));
+    const double x = screen.center().x();
+    p.drawLine(QPointF(x, screen.bottom()), QPointF(x, r.bottom() - 3));
+    p.drawLine(QPointF(x - 7, r.bottom() - 2.5), QPointF(x + 7, r.bottom() - 2.5));
+}
+
 } // namespace SkinArt

@@ -202,5 +202,7 @@ void AddAreaFrame(QPainter& p, const QRect& r, int state);
 void AddSign(QPainter& p, const QRect& r, int state);
 void ChangeButton(QPainter& p, const QRect& r, int state);
 void SourceBackdrop(QPainter& p, const QRect& r, int state);
+// A display on its stand: the input-source area's icon.
+void InputSign(QPainter& p, const QRect& r, int state);
 
 } // namespace SkinArt
