@@ -10,9 +10,8 @@
 #include "ControlsTestSupport.h"
 #include "KivContentFixture.h"
 #include "KivSheetApp.h"
+#include "ScheduleSheetSetup.h"
 #include "ScheduleTestSupport.h"
-#include "documents/xml/KivXmlStore.h"
-#include "platform/KivResources.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivScheduleTemplateWnd.h"
 #include "screens/schedule/KivSchedulerContentWnd.h"
@@ -53,15 +52,8 @@ void WaitForScan(CKivTemplateWnd& browser)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
-    app.LoadLanguage(QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml"));
-    CKivXmlStore store;
-    store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>");
-    CKivXmlTemplatesInstall templates(store.m_templates);
+    ScheduleSheetSetup setup(argc, argv);
+    KivSheetApp& app = setup.app;
     const QDir& out = app.Out();
     CKivAppState& state = app.State();
 
