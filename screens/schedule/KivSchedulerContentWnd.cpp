@@ -202,6 +202,7 @@ void CKivSchedulerContentWnd::CreateFields()
         field->m_strMode = QString::fromLatin1(f.mode);
         field->Create(WS_CHILD | WS_VISIBLE, {}, this, f.id);
         field->SetTime(QStringLiteral("00"), false);
+        field->setToolTip(ToolTipText(IDC_HOURS));
         *f.field = field;
     }
     m_pHours->setVisible(m_nKind == Video);
@@ -217,8 +218,8 @@ void CKivSchedulerContentWnd::CreateButtons()
         button->SetBkgrndColor(RGB(252, 252, 252));
         button->hide();
     }
-    m_btnChange.SetToolTipText(GetLangString(4265));
-    m_btnDelete.SetToolTipText(GetLangString(4266));
+    m_btnChange.SetToolTipText(ToolTipText(IDC_CHANGE));
+    m_btnDelete.SetToolTipText(ToolTipText(IDC_DELETE));
 }
 
 void CKivSchedulerContentWnd::LoadPicture()
@@ -256,6 +257,7 @@ void CKivSchedulerContentWnd::CreateInputCombo()
     m_pCombo->InitDropList(160, false, false, false, true);
     m_pCombo->FillInputSources();
     m_pCombo->SetCurSel(0);
+    m_pCombo->setToolTip(ToolTipText(IDC_INPUT_SOURCE));
     for (CKivEditTimeControl* field : {m_pHours, m_pMinutes, m_pSeconds})
         field->hide();
     SetSourceIcon(QString());

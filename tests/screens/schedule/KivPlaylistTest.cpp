@@ -298,12 +298,42 @@ TEST_F(PlaylistTest, ChosenFilesAreWalkedWithTheirNotices)
     EXPECT_FALSE(window->IsBatchAdd());
 }
 
-TEST_F(PlaylistTest, DroppedFilesAreAllAddedOrNoneOverTheLimit)
+TEST_F(PlaylistTest, DroppedFilesAreAllAdded)
 {
     const QStringList files{Picture("a.png"), Picture("b.png"), Picture("c.png")};
     std::unique_ptr<QMimeData> data(Files(files));
     Drop(Panel().GetArea(Holder::IDC_CONTENT_AREA), *data);
     EXPECT_EQ(SlotNames(), (QStringList{"a.png", "b.png", "c.png"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(PlaylistTest, ADropPastTheContentLimitAddsNothing)
+{
+    Add(Picture("a.png"), Slot::Picture);
+    QStringList files;
+    for (int i = 0; i < CKivSchedule::kMaxContents; ++i)
+        files << Path(QStringLiteral("p%1.png").arg(i));
+    std::unique_ptr<QMimeData> data(Files(files));
+    Drop(Panel().GetArea(Holder::IDC_ADD_AREA), *data);
+    EXPECT_EQ(Panel().GetSlotCount(), 1);
+    EXPECT_EQ(messages, QStringList{ReplaceCountPlaceholder(GetLangString(4144), 200)});
+}
+
+TEST_F(PlaylistTest, AnEmptyBlockOfAFullDayTakesNoContent)
+{
+    ASSERT_TRUE(GiveRange(*window, {0, 23 * 60 + 40}));
+    EXPECT_EQ(Add(Picture("a.png"), Slot::Picture, 1), 1);
+    EXPECT_EQ(Panel(1).GetSlotCount(), 0);
+    EXPECT_EQ(messages, QStringList{GetLangString(4223)});
+}
+
+TEST_F(PlaylistTest, FilesDroppedLateInTheDayAreAllAdded)
+{
+    ASSERT_TRUE(GiveRange(*window, {0, 22 * 60 + 40}));
+    std::unique_ptr<QMimeData> data(Files({Picture("a.png"), Picture("b.png"), Picture("c.png")}));
+    Drop(Panel(1).GetArea(Holder::IDC_CONTENT_AREA), *data);
+    EXPECT_EQ(SlotNames(1), (QStringList{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(Block(1).GetRange(), (TimeRange{22 * 60 + 40, 23 * 60 + 40}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
