@@ -267,7 +267,10 @@ void CKivMainWnd::OnScheduleContent()
     m_pExportWnd->hide();
     m_pScheduleWnd->show();
     m_pScheduleWnd->SaveScrollArrowState(1);
-    m_pScheduleWnd->m_nEntryMode = CKivSchedule::FromHome;
+    if (m_pScheduleWnd->GetEntryMode() != CKivSchedule::FromHome) {
+        m_pScheduleWnd->SetEntryMode(CKivSchedule::FromHome);
+        m_pScheduleWnd->ResetMediaFolder(0);
+    }
     m_pScheduleWnd->SetBackVisible(false);
 }
 

@@ -35,6 +35,8 @@ public:
     void InitDropList(int listHeight, bool unused, bool fontList, bool smallSkin, bool inputSource);
 
     void AddString(const QString& text);
+    // The inputs of the user's location, in order.
+    void FillInputSources();
     void ResetContent();
     // Selects the row in the list; an enabled combo box also remembers it.
     int SetCurSel(int row);
@@ -71,7 +73,6 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    void FillInputSources();
     void OnChosen();
     void OnClosed();
     void HideList();

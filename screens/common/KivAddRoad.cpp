@@ -68,7 +68,7 @@ void RunRoad(CKivMediaAddTarget& target, const KivAddRoad& road, CKivCircularPro
     if (added >= 0)
         RunOnUiThread([&] { target.FinishAdding(added); });
     ShowSpinner(spinner, false);
-    if (limitReached)
+    if (limitReached && !target.LimitMessage().isEmpty())
         ShowMessage(panel, target.LimitMessage());
     SendMessage(panel, WM_KIV_OPERATION_RESULT);
 }

@@ -42,7 +42,7 @@ public:
     virtual void AddFile(int slot, const KivCheckedFile& file) = 0;
     // After the last file when at least one was added; slot is the last one added.
     virtual void FinishAdding(int slot) = 0;
-    // The message when files were left out for want of slots.
+    // The message when files were left out for want of slots; none when empty.
     virtual QString LimitMessage() const = 0;
 };
 

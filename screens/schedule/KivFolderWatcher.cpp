@@ -27,17 +27,6 @@ constexpr int kContentBadge = 1575;
 constexpr int kVideoBadge = 246;
 constexpr int kPictureBadge = 1573;
 
-// The kind that the file's extension lists it as; None when it is not listed.
-int KindOfPath(const QString& path)
-{
-    if (MediaExtension(path) == QLatin1String(".lfd"))
-        return MediaFolderItem::Content;
-    if (HasVideoExtension(path))
-        return MediaFolderItem::Video;
-    if (HasImageExtension(path))
-        return MediaFolderItem::Image;
-    return MediaFolderItem::None;
-}
 
 QString SortKey(const QString& path)
 {
@@ -146,6 +135,17 @@ QStringList ListFolder(const QString& folder)
 
 } // namespace
 
+int KivMediaKindOf(const QString& path)
+{
+    if (MediaExtension(path) == QLatin1String(".lfd"))
+        return MediaFolderItem::Content;
+    if (HasVideoExtension(path))
+        return MediaFolderItem::Video;
+    if (HasImageExtension(path))
+        return MediaFolderItem::Image;
+    return MediaFolderItem::None;
+}
+
 RECT FitThumbnailRect(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -163,7 +163,7 @@ CKivFolderWatcher::~CKivFolderWatcher()
 
 std::unique_ptr<MediaFolderItem> CKivFolderWatcher::MakeFileItem(const QString& path)
 {
-    const int kind = KindOfPath(path);
+    const int kind = KivMediaKindOf(path);
     if (kind == MediaFolderItem::None)
         return nullptr;
     WaitUntilReadable(path);
@@ -348,7 +348,7 @@ int CKivFolderWatcher::HandleChange(const KivFolderChange& change, const QString
     case KivFolderChange::Renamed: {
         const QString oldPath = folder + QLatin1Char('/') + change.oldName;
         // A rename that changes what the file is lists it anew.
-        const bool sameKind = KindOfPath(oldPath) == KindOfPath(path) && !IsPreviewPicture(path);
+        const bool sameKind = KivMediaKindOf(oldPath) == KivMediaKindOf(path) && !IsPreviewPicture(path);
         if (!sameKind)
             RunOnUi(m_bStopWatch, generation, [this, oldPath] { return Remove(oldPath); });
         if (!sameKind || RunOnUi(m_bStopWatch, generation, [this, oldPath, path] { return Rename(oldPath, path); }) == 0)

@@ -27,6 +27,9 @@
 class CKivAppState;
 struct MediaFolderItem;
 
+// The kind that the file's extension lists it as (MediaFolderItem::Kind); None when it is not listed.
+int KivMediaKindOf(const QString& path);
+
 // The rectangle of the 124 x 70 thumbnail that a picture of this size is
 // drawn into, its shape kept and centred; empty for an empty size.
 RECT FitThumbnailRect(int width, int height);

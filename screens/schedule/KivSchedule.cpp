@@ -5,6 +5,7 @@
 #include "KivScheduleContentObjHolder.h"
 #include "KivScheduleContentWndHolder.h"
 #include "KivSchedulerContentObject.h"
+#include "KivTemplateWnd.h"
 #include "controls/KivMessageBox.h"
 #include "controls/KivStepButtons.h"
 #include "controls/KivTransArrow.h"
@@ -172,6 +173,10 @@ CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame, CKivAppState& 
     m_weekdays[0].fill(1);
     m_pExpander = std::make_unique<CKivExpanderWnd>(m_state, this);
     m_pExpander->Create(GetLangString(4339), {0, 502, 1024, 646}, this, IDC_EXPANDER);
+    auto browser = std::make_unique<CKivTemplateWnd>(m_state, m_pExpander.get());
+    m_pBrowser = browser.get();
+    m_pBrowser->Create({0, 0, 1024, 144});
+    m_pExpander->SetBrowserPanel(std::move(browser));
     AddPane();
     PostMessage(this, WM_KIV_BLOCKS_CHANGED, 0, 0);
     m_tabStripBackground.LoadResImage(1917);
@@ -344,8 +349,12 @@ void CKivSchedule::AddContentToFirstBlock(const QString& path)
 
 void CKivSchedule::SetMediaFolder(const QString& folder)
 {
-    if (!folder.isEmpty())
-        m_strMediaFolder = folder;
+    m_pBrowser->SetFolder(folder);
+}
+
+void CKivSchedule::ResetMediaFolder(int mode)
+{
+    m_pBrowser->ResetFolder(mode);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,7 @@ class CKivMainFrame;
 class CKivScheduleContentObjHolder;
 class CKivSchedulerContentObject;
 class CKivSkinPainter;
+class CKivTemplateWnd;
 class CKivTransArrow;
 class CKivWndPainter;
 
@@ -107,7 +108,7 @@ public:
     // The content hand-over: the first block plays 08:00-22:00 (its slot comes with the playlists).
     void AddContentToFirstBlock(const QString& path) override;
     void SetMediaFolder(const QString& folder) override;
-    void ResetMediaFolder(int mode) override { m_nMediaFolderReset = mode; }
+    void ResetMediaFolder(int mode) override;
     int GetEntryMode() const override { return m_nEntryMode; }
     void SetEntryMode(int mode) override { m_nEntryMode = mode; }
 
@@ -120,6 +121,10 @@ public:
     int CountContents(int mode) override;
     void SetTimeBarSelection(int startMinutes, int endMinutes) override;
     void SetBatchAdd(bool batch) override { m_bBatchAdd = batch; }
+    bool IsBatchAdd() override { return m_bBatchAdd != 0; }
+    bool IsLoading() override { return m_bLoading != 0; }
+    void MarkChanged() override { m_bSaved = 0; }
+    CKivAppState& AppState() override { return m_state; }
 
     LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
     LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
@@ -138,6 +143,7 @@ public:
     CKivTransArrow* GetRightArrow() const { return m_pRightArrow.get(); }
     CKivTransArrow* GetBackdrop() const { return m_pBackdrop.get(); }
     CKivExpanderWnd* GetExpander() const { return m_pExpander.get(); }
+    CKivTemplateWnd* GetBrowser() const { return m_pBrowser; }
     const std::array<UINT, 144>& GetTimeCellIds() const { return m_timeCellIds; }
     const RECT& GetTimeSelection(int d) const { return m_rcTimeSel[static_cast<std::size_t>(d)]; }
     bool IsBrowserOpen() const { return m_bBrowserOpen; }
@@ -145,8 +151,6 @@ public:
 
     int m_nEntryMode = FromHome;
     QStringList m_firstBlockContents;
-    QString m_strMediaFolder;
-    int m_nMediaFolderReset = -1; // the last ResetMediaFolder mode, -1 none
     std::array<std::array<int, 7>, 7> m_weekdays{}; // [daily schedule][Sunday .. Saturday]
     OnOffTimerInfo m_timerInfo;
     QString m_strFilePath;
@@ -196,6 +200,7 @@ private:
     CKivMainFrame& m_frame;
     CKivAppState& m_state;
     std::unique_ptr<CKivExpanderWnd> m_pExpander;
+    CKivTemplateWnd* m_pBrowser = nullptr; // the expander owns it
     std::unique_ptr<CKivLabelPainter> m_pTitlePainter;
     std::array<CKivSkinImage, 144> m_timeCells;
     std::array<UINT, 144> m_timeCellIds{};

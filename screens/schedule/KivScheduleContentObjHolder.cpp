@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <QPainter>
 #include <QTimerEvent>
+#include "KivSchedule.h"
 #include "KivScheduleContentWndHolder.h"
+#include "KivScheduleTemplateWnd.h"
+#include "KivSchedulerContentWnd.h"
+#include "KivEditTimeControl.h"
+#include "core/KivTextUtil.h"
+#include "documents/schedule/KivScheduleModel.h"
 #include "KivScheduleServices.h"
 #include "KivSchedulerContentObject.h"
 #include "controls/KivMessageBox.h"
@@ -377,8 +383,10 @@ void CKivScheduleContentObjHolder::DuplicateThread(DuplicateParam param)
         m_services.ShowTimeBlockLimit();
         return;
     }
+    const QString text = message == 4144 ? ReplaceCountPlaceholder(GetLangString(4144), CKivSchedule::kMaxContents)
+                                         : GetLangString(message);
     CKivMessageBox box(this);
-    box.SetMessage(GetLangString(message), QString(), 0);
+    box.SetMessage(text, QString(), 0);
     box.DoModal();
 }
 
@@ -404,7 +412,13 @@ int CKivScheduleContentObjHolder::DuplicateOnUi(CKivSchedulerContentObject* sour
         m_nDuplicateResult = 1;
         return 0;
     }
-    if (source->GetPlaylist()->GetSlotCount() > 0 || source->GetDuration() <= 0)
+    const int c = source->GetPlaylist()->GetSlotCount();
+    if (c > 0) {
+        if (m_services.CountContents(1) + c > CKivSchedule::kMaxContents)
+            return 4144;
+        return CopyPlaylist(*source, *target);
+    }
+    if (source->GetDuration() <= 0)
         return 0;
     const TimeRange copy = TimeBlockRules::DuplicateRange(GetBlockTimes());
     target->SetRange(copy);
@@ -421,6 +435,60 @@ int CKivScheduleContentObjHolder::DuplicateOnUi(CKivSchedulerContentObject* sour
     Notify(WM_KIV_APPEND_TIME_BLOCK);
     m_services.RedrawTimeBar();
     ScrollToEnd();
+    return 0;
+}
+
+namespace {
+
+// The kind a copied file is added as: by its extension, a picture unless it is a content or a video.
+int CopiedKind(const QString& path)
+{
+    const int kind = KivSlotKindOf(path);
+    return kind == 0 ? CKivSchedulerContentWnd::Picture : kind;
+}
+
+} // namespace
+
+LRESULT CKivScheduleContentObjHolder::CopySlot(const CKivSchedulerContentWnd& slot, CKivScheduleContentWndHolder& to)
+{
+    if (slot.m_pHWControl) {
+        auto control = std::make_unique<CKivHWControl>();
+        control->m_controlItem.SetInputSource(slot.m_pHWControl->m_controlItem.GetInputSource());
+        CKivScheduleTemplateObject carrier;
+        return SendMessage(&to, WM_KIV_ADD_INPUT_SOURCE, reinterpret_cast<WPARAM>(&carrier),
+                           reinterpret_cast<LPARAM>(control.release()));
+    }
+    const QString path = slot.m_pContent->m_file.GetFilePath();
+    CKivScheduleTemplateObject carrier(path, CopiedKind(path));
+    const LRESULT result = SendMessage(&to, WM_KIV_ADD_CONTENT, reinterpret_cast<WPARAM>(&carrier), 0);
+    if (result != 0)
+        return result;
+    CKivSchedulerContentWnd* copy = to.GetSlot(to.GetSlotCount() - 1);
+    copy->m_pMinutes->SetTime(slot.m_pMinutes->GetFieldText(), false);
+    copy->m_pSeconds->SetTime(slot.m_pSeconds->GetFieldText(), false);
+    if (copy->IsVideo())
+        copy->m_pHours->SetTime(slot.m_pHours->GetFieldText(), false);
+    copy->InvalidateControls();
+    SendMessage(&to, WM_KIV_TIME_CHANGED, 0, 0);
+    return 0;
+}
+
+int CKivScheduleContentObjHolder::CopyPlaylist(const CKivSchedulerContentObject& source,
+                                               CKivSchedulerContentObject& target)
+{
+    const CKivScheduleContentWndHolder& from = *source.GetPlaylist();
+    for (int i = 0; i < from.GetSlotCount(); ++i) {
+        const CKivSchedulerContentWnd* slot = from.GetSlot(i);
+        if (!slot || (!slot->m_pHWControl && !slot->m_pContent))
+            continue;
+        const LRESULT r = CopySlot(*slot, *target.GetPlaylist());
+        if (r != 0) {
+            if (target.GetDuration() > 0)
+                SendMessage(this, WM_KIV_DELETE_BLOCK, reinterpret_cast<WPARAM>(&target), 0);
+            return r == -1 || r == 2 ? 4144 : r == 3 ? 0 : 4268;
+        }
+        ScrollToEnd();
+    }
     return 0;
 }
 

@@ -22,6 +22,8 @@
 
 class CKivSchedulerContentObject;
 class CKivScheduleServices;
+class CKivScheduleContentWndHolder;
+class CKivSchedulerContentWnd;
 class CKivWndPainter;
 
 class CKivScheduleContentObjHolder : public QWidget, public CKivMessageTarget {
@@ -91,6 +93,9 @@ private:
     void DuplicateThread(DuplicateParam param);
     // The duplicate's outcome, worked out on the UI thread; the text id to show after the spinner closed.
     int DuplicateOnUi(CKivSchedulerContentObject* source);
+    // Copies the source's slots into the target one by one; the message to show, or 0.
+    int CopyPlaylist(const CKivSchedulerContentObject& source, CKivSchedulerContentObject& target);
+    LRESULT CopySlot(const CKivSchedulerContentWnd& slot, CKivScheduleContentWndHolder& to);
     void JoinWorker();
 
     CKivScheduleServices& m_services;

@@ -4,6 +4,8 @@
 // through the pane and the row. UI thread only, unless said otherwise.
 #include <QObject>
 
+class CKivAppState;
+
 class CKivScheduleServices {
 public:
     virtual ~CKivScheduleServices() = default;
@@ -22,4 +24,10 @@ public:
     virtual void SetTimeBarSelection(int startMinutes, int endMinutes) = 0;
     // Set while a block is copied or files are added in a batch; any thread.
     virtual void SetBatchAdd(bool batch) = 0;
+    virtual bool IsBatchAdd() = 0;
+    // Set while a schedule is loaded; any thread.
+    virtual bool IsLoading() = 0;
+    // The schedule has changes to save.
+    virtual void MarkChanged() = 0;
+    virtual CKivAppState& AppState() = 0;
 };

@@ -7,6 +7,7 @@
 #include "KivEditDuration.h"
 #include "KivScheduleContentObjHolder.h"
 #include "KivScheduleContentWndHolder.h"
+#include "KivSchedulerContentWnd.h"
 #include "KivScheduleServices.h"
 #include "KivTimeCtrl.h"
 #include "KivTwelveHourClock.h"

@@ -1851,3 +1851,69 @@ void UpdateIcon(QPainter& p, const QRect& r, int)
 }
 
 } // namespace SkinArt
+
+namespace SkinArt {
+
+void AddAreaFrame(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor fills[] = {kPaper, kAccentPale, kMist};
+    static const QColor borders[] = {kLine, kAccentLight, kAccent};
+    const int s = std::clamp(state, 0, 2);
+    p.setPen(QPen(borders[s], 1.2, Qt::DashLine));
+    p.setBrush(fills[s]);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+void AddSign(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(r).center();
+    const double radius = std::min(r.width(), r.height()) / 2.0 - 1;
+    p.setPen(Qt::NoPen);
+    p.setBrush(state ? kAccentLight : kAccent);
+    p.drawEllipse(c, radius, radius);
+    p.setPen(RoundPen(Qt::white, 2));
+    const double arm = radius * 0.5;
+    p.drawLine(c + QPointF(-arm, 0), c + QPointF(arm, 0));
+    p.drawLine(c + QPointF(0, -arm), c + QPointF(0, arm));
+}
+
+void ChangeButton(QPainter& p, const QRect& r, int state)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor backs[] = {QColor(160, 170, 182), kAccent, kAccentLight};
+    const QPointF c = QRectF(r).center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(backs[std::clamp(state, 0, 2)]);
+    p.drawEllipse(c, r.width() / 2.0 - 0.5, r.height() / 2.0 - 0.5);
+    // Two arrows turning round: the content is exchanged.
+    p.setPen(RoundPen(Qt::white, 1.3));
+    p.setBrush(Qt::NoBrush);
+    const double radius = r.width() * 0.24;
+    const QRectF arc(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    p.drawArc(arc, 30 * 16, 120 * 16);
+    p.drawArc(arc, 210 * 16, 120 * 16);
+    p.drawLine(c + QPointF(radius, -radius * 0.2), c + QPointF(radius + 1.5, -radius * 0.9));
+    p.drawLine(c + QPointF(-radius, radius * 0.2), c + QPointF(-radius - 1.5, radius * 0.9));
+}
+
+void SourceBackdrop(QPainter& p, const QRect& r, int)
+{
+    p.fillRect(r, Vertical(r, kSlateTop, kSlateBottom));
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Alpha(kAccentLight, 120));
+}
+
+void InputSign(QPainter& p, const QRect& r, int)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen = QRectF(r).adjusted(2.5, 2.5, -2.5, -9.5);
+    FillRounded(p, screen, 3, kAccentPale, kAccent);
+    p.fillRect(QRectF(screen.left() + 4, screen.top() + 4, screen.width() - 8, screen.height() - 8), kAccentLight);
+    p.setPen(RoundPen(kAccent, 2));
+    const double x = screen.center().x();
+    p.drawLine(QPointF(x, screen.bottom()), QPointF(x, r.bottom() - 3));
+    p.drawLine(QPointF(x - 7, r.bottom() - 2.5), QPointF(x + 7, r.bottom() - 2.5));
+}
+
+} // namespace SkinArt

@@ -195,4 +195,14 @@ void ComputerStation(QPainter& p, const QRect& r, int state);
 void DisplayStation(QPainter& p, const QRect& r, int state);
 void CloseMark(QPainter& p, const QRect& r, int state);
 
+// Playlists: the add areas' frame (state 0 normal, 1 hover, 2 pressed; cut
+// into caps and a middle), the plus sign of an add area, the slot's change
+// button (normal, pressed, hover) and the backdrop behind an input's icon.
+void AddAreaFrame(QPainter& p, const QRect& r, int state);
+void AddSign(QPainter& p, const QRect& r, int state);
+void ChangeButton(QPainter& p, const QRect& r, int state);
+void SourceBackdrop(QPainter& p, const QRect& r, int state);
+// A display on its stand: the input-source area's icon.
+void InputSign(QPainter& p, const QRect& r, int state);
+
 } // namespace SkinArt

@@ -9,6 +9,7 @@
 #include "ControlsTestSupport.h"
 #include "KivContentFixture.h"
 #include "KivSheetApp.h"
+#include "ScheduleSheetSetup.h"
 #include "core/KivSettings.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivResources.h"
@@ -68,16 +69,8 @@ void FillFolder(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    // The settings and documents of the run stay in a home of its own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
-    KivSheetApp app(argc, argv, KIV_SHEET_DIR);
-    app.LoadLanguage(QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml"));
-    CKivXmlStore store;
-    store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)), "<ROOT/>");
-    CKivXmlTemplatesInstall templates(store.m_templates);
+    ScheduleSheetSetup setup(argc, argv);
+    KivSheetApp& app = setup.app;
     QTemporaryDir full;
     QTemporaryDir empty;
     FillFolder(full.path());
