@@ -124,6 +124,12 @@ public:
     LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
     LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
     LRESULT OnBlocksChanged();
+    // The on/off timer: its dialog, the button's icon by the use flag, and
+    // the dialog's result (a heap record taken over; result 1).
+    void OnOnOffTimer();
+    void SetTimerButtonIcon(int use);
+    LRESULT OnTimerResult(WPARAM record);
+    UINT GetTimerIcon() const { return m_nTimerIcon; }
     // Asks to keep unsaved changes; false when cancelled. Nothing to ask yet.
     bool PromptSaveChanges(bool reset);
 
@@ -207,6 +213,7 @@ private:
     CKivSkinButton m_btnNew;
     CKivSkinButton m_btnNext;
     CKivSkinButton m_btnTimer;
+    UINT m_nTimerIcon = 0; // the skin id the timer button shows
     CKivSkinButton m_btnBack;
     std::unique_ptr<CKivTransArrow> m_pBackdrop;
     CKivSaveButtonControl m_btnSave;
