@@ -151,6 +151,7 @@ CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame, CKivAppState& 
 {
     setObjectName(QStringLiteral("Schedule Wnd"));
     KivSetControlId(this, 2007);
+    setMouseTracking(true);
     for (int k = 0; k < kDays; ++k)
         m_weekdayLabels << GetLangString(4332 + k);
     m_dayTokens = {QStringLiteral("sun"), QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"),
@@ -417,21 +418,6 @@ void CKivSchedule::paintEvent(QPaintEvent*)
     m_pTitlePainter->DrawMultiline(&dc, GetLangString(4111), {98, 44, 408, 44 + 2 * line}, false, false, false, 0);
     if (!m_bBrowserOpen)
         DrawBrowserHint(dc);
-}
-
-void CKivSchedule::DrawTimeBar(QPainter& dc)
-{
-    for (int i = 0; i < TimeBlockRules::kCells; ++i)
-        m_timeCells[static_cast<std::size_t>(i)].DrawImage(&dc, TimeBlockRules::CellRect(i).x(), 154,
-                                                           TimeBlockRules::CellRect(i).width(), 15);
-    const RECT& sel = m_rcTimeSel[static_cast<std::size_t>(m_nCurrentTab)];
-    if (sel.IsEmpty())
-        return;
-    dc.setPen(QColor(0, 109, 229));
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(sel.left, 152, sel.Width() - 1, 19);
-    m_selStartHandle.DrawImage(&dc, sel.left - m_selStartHandle.GetWidth() / 2, 162);
-    m_selEndHandle.DrawImage(&dc, sel.right - m_selEndHandle.GetWidth() / 2, 162);
 }
 
 void CKivSchedule::DrawBrowserHint(QPainter& dc)
@@ -974,6 +960,7 @@ LRESULT CKivSchedule::OnBlocksChanged()
 
 void CKivSchedule::RedrawTimeBar()
 {
+    m_bBlockSelected = false;
     CKivScheduleContentObjHolder* row = CurrentRow();
     if (!row)
         return;

@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         KivTestEnv::ResetHome();
-        CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
-            messages << box.m_strMessage;
-            return IDOK;
-        });
     }
-    void TearDown() override { CKivMessageBox::SetTestHook({}); }
 
     CKivSchedule& Open(bool twelveHour)
     {
@@ -73,7 +68,8 @@ protected:
     CKivAppStateInstall install{state};
     FakeFrame frame;
     std::unique_ptr<CKivSchedule> window;
-    QStringList messages;
+    RecordedBoxes boxes;
+    QStringList& messages = boxes.messages;
 };
 
 TEST_F(KivTimerDlgTest, FreshScheduleOpensUnusedWithItsDefaultTimes)
