@@ -6,6 +6,7 @@
 #include "KivScheduleContentWndHolder.h"
 #include "KivSchedulerContentObject.h"
 #include "KivTemplateWnd.h"
+#include "KivTimerDlg.h"
 #include "controls/KivMessageBox.h"
 #include "controls/KivStepButtons.h"
 #include "controls/KivTransArrow.h"
@@ -151,6 +152,7 @@ CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame, CKivAppState& 
 {
     setObjectName(QStringLiteral("Schedule Wnd"));
     KivSetControlId(this, 2007);
+    setMouseTracking(true);
     for (int k = 0; k < kDays; ++k)
         m_weekdayLabels << GetLangString(4332 + k);
     m_dayTokens = {QStringLiteral("sun"), QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"),
@@ -208,9 +210,7 @@ void CKivSchedule::CreateButtons()
             b.button.SetTextColor(kDarkText, kDarkText, kDarkText, kDisabledText);
         }
     }
-    m_btnTimer.SetIcon(1658, 1657, QPoint(70, 10), CKivSkinButton::Layout0);
-    m_btnTimer.SetTextOffset(QPoint(-10, 0), CKivSkinButton::Layout0);
-    m_btnTimer.DrawIconLeftToText(false);
+    SetTimerButtonIcon(m_timerInfo.m_bUse);
     m_btnBack.hide();
     m_btnNew.setEnabled(false);
     m_btnNext.setEnabled(false);
@@ -429,21 +429,6 @@ void CKivSchedule::paintEvent(QPaintEvent*)
         DrawBrowserHint(dc);
 }
 
-void CKivSchedule::DrawTimeBar(QPainter& dc)
-{
-    for (int i = 0; i < TimeBlockRules::kCells; ++i)
-        m_timeCells[static_cast<std::size_t>(i)].DrawImage(&dc, TimeBlockRules::CellRect(i).x(), 154,
-                                                           TimeBlockRules::CellRect(i).width(), 15);
-    const RECT& sel = m_rcTimeSel[static_cast<std::size_t>(m_nCurrentTab)];
-    if (sel.IsEmpty())
-        return;
-    dc.setPen(QColor(0, 109, 229));
-    dc.setBrush(Qt::NoBrush);
-    dc.drawRect(sel.left, 152, sel.Width() - 1, 19);
-    m_selStartHandle.DrawImage(&dc, sel.left - m_selStartHandle.GetWidth() / 2, 162);
-    m_selEndHandle.DrawImage(&dc, sel.right - m_selEndHandle.GetWidth() / 2, 162);
-}
-
 void CKivSchedule::DrawBrowserHint(QPainter& dc)
 {
     int size = 12;
@@ -498,6 +483,7 @@ LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return CurrentRow() && TimeBlockRules::IsDayFull(CurrentRow()->GetBlockTimes()) ? 1 : 0;
     case WM_KIV_APPEND_TIME_BLOCK: return OnAppendTimeBlock();
     case WM_KIV_TIMEBAR_CLEAR_SELECTION: ClearTimeBarSelection(); return 0;
+    case WM_KIV_TIMER_RESULT: return OnTimerResult(wParam);
     case WM_KIV_REFRESH_BROWSER:
         update();
         m_btnOpen.update();
@@ -514,6 +500,7 @@ void CKivSchedule::OnCommand(int id)
     case IDC_NEW: PromptSaveChanges(true); break;
     case IDC_BACK: OnBack(); break;
     case IDC_NEXT: OnNext(); break;
+    case IDC_TIMER: OnOnOffTimer(); break;
     case IDC_SCROLL_LEFT:
     case IDC_SCROLL_RIGHT:
         if (CKivScheduleContentObjHolder* row = CurrentRow())
@@ -561,6 +548,40 @@ void CKivSchedule::OnNext()
         PostMessage(publish, WM_KIV_EXPORT_REFRESH, 0, 0);
         publish->show();
     }
+}
+
+// ---------------------------------------------------------------------------
+// On/off timer
+
+void CKivSchedule::OnOnOffTimer()
+{
+    CKivTimerDlg dialog(&m_timerInfo, this, m_state);
+    dialog.DoModal();
+}
+
+void CKivSchedule::SetTimerButtonIcon(int use)
+{
+    const UINT icon = use ? 1657 : 1658;
+    m_nTimerIcon = icon;
+    m_btnTimer.SetIcon(icon, icon, QPoint(70, 10), CKivSkinButton::Layout1);
+    m_btnTimer.SetTextOffset(QPoint(-10, 0), CKivSkinButton::Layout0);
+    m_btnTimer.SetIconState(1);
+    m_btnTimer.DrawIconLeftToText(false);
+    m_btnTimer.update();
+}
+
+// The dialog's new record, taken over; its days and node id are not the dialog's.
+LRESULT CKivSchedule::OnTimerResult(WPARAM wParam)
+{
+    const std::unique_ptr<OnOffTimerInfo> record(reinterpret_cast<OnOffTimerInfo*>(wParam));
+    if (!record)
+        return 0;
+    SetTimerButtonIcon(record->m_bUse);
+    m_timerInfo.m_nOnTime = record->m_nOnTime;
+    m_timerInfo.m_nOffTime = record->m_nOffTime;
+    m_timerInfo.m_bUse = record->m_bUse;
+    m_bSaved = 0;
+    return 1;
 }
 
 int CKivSchedule::ShowMessage(const QString& text, int type)
@@ -945,6 +966,7 @@ LRESULT CKivSchedule::OnBlocksChanged()
 
 void CKivSchedule::RedrawTimeBar()
 {
+    m_bBlockSelected = false;
     CKivScheduleContentObjHolder* row = CurrentRow();
     if (!row)
         return;

@@ -129,6 +129,12 @@ public:
     LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
     LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
     LRESULT OnBlocksChanged();
+    // The on/off timer: its dialog, the button's icon by the use flag, and
+    // the dialog's result (a heap record taken over; result 1).
+    void OnOnOffTimer();
+    void SetTimerButtonIcon(int use);
+    LRESULT OnTimerResult(WPARAM record);
+    UINT GetTimerIcon() const { return m_nTimerIcon; }
     // Asks to keep unsaved changes; false when cancelled. Nothing to ask yet.
     bool PromptSaveChanges(bool reset);
 
@@ -160,12 +166,26 @@ public:
     int m_bSelectionShown = 0;
     int m_nTimeBarDragMode = 0;
 
+    // Time-bar gestures (KivScheduleGestures.cpp).
+    int HitTestTimeBarSelection(QPoint point) const;
+    void OnLButtonDown(QPoint point);
+    void OnMouseMove(QPoint point, Qt::MouseButtons buttons);
+    void OnLButtonUp(QPoint point);
+    void OnMouseLeave();
+    const RECT& GetPressSelection() const { return m_rcTimeSelAtPress[static_cast<std::size_t>(m_nCurrentTab)]; }
+    bool IsCreatingRange() const { return m_bCreatingRange; }
+    bool IsDraggingSelection() const { return m_bDraggingSelection; }
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     void CreateButtons();
@@ -192,6 +212,16 @@ private:
     void ClearTimeBarSelection();
     int ShowMessage(const QString& text, int type);
     void DrawTimeBar(QPainter& dc);
+    void DrawTimeBarSelection(QPainter& dc, const RECT& sel, int first, int last);
+    RECT& Selection();
+    RECT& PressSelection();
+    void RepaintTimeBar();
+    // The block whose cells hold cell (the latest start of several), -1 none.
+    static int BlockAtCell(const std::vector<TimeRange>& times, int cell);
+    void SelectBlockAt(int index, const TimeRange& range, QPoint point);
+    void StartNewRange(QPoint point, int cell);
+    void ReleaseDraggedBlock(QPoint point);
+    void ReleaseNewRange(QPoint point);
     void DrawBrowserHint(QPainter& dc);
     QString DailyScheduleTitle(int d) const;
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
@@ -212,11 +242,22 @@ private:
     CKivSkinButton m_btnNew;
     CKivSkinButton m_btnNext;
     CKivSkinButton m_btnTimer;
+    UINT m_nTimerIcon = 0; // the skin id the timer button shows
     CKivSkinButton m_btnBack;
     std::unique_ptr<CKivTransArrow> m_pBackdrop;
     CKivSaveButtonControl m_btnSave;
     CKivOpenButtonControl m_btnOpen;
     std::array<RECT, 7> m_rcTimeSel{};
+    std::array<RECT, 7> m_rcTimeSelAtPress{};
+    bool m_bBlockSelected = false;
+    bool m_bDraggingSelection = false;
+    bool m_bCreatingRange = false;
+    bool m_bTrackingLeave = false;
+    bool m_bCursorInBar = false;
+    int m_nAnchorMinutes = 0;
+    int m_nRangeEndMinutes = 0;
+    QPoint m_ptPress;
+    int m_nSelectedBlock = 0;
     int m_bRightArrowVisible = 1;
     bool m_bArrowsSaved = false; // hidden by SaveScrollArrowState(0), not yet shown again
     std::unique_ptr<CKivTransArrow> m_pRightArrow;

@@ -7,6 +7,7 @@
 #include "KivFileFilters.h"
 #include "KivEditTemplate.h"
 #include "KivSelectTemplate.h"
+#include "screens/common/KivSaveHelpers.h"
 #include "controls/KivMessageBox.h"
 #include "controls/KivStepButtons.h"
 #include "core/KivAppState.h"
@@ -34,23 +35,6 @@ QString MyTemplatesFolder()
     return GetDocumentsProductFolder() + QStringLiteral("/User_My Templates");
 }
 
-// A folder named by the setting, when it holds at least one entry.
-QString LastTemplateFolder(QString& setting)
-{
-    ReadSettingString(kLastFolderSetting, setting);
-    const QDir dir(setting);
-    if (!setting.isEmpty() && dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
-        return setting;
-    return QString();
-}
-
-void RememberFolder(const QString& path, const QString& before)
-{
-    const QString folder = QFileInfo(path).path();
-    if (folder != before)
-        WriteSettingString(kLastFolderSetting, folder);
-}
-
 void SetUpStepButton(CKivSkinButton& button)
 {
     button.SetNormalSkin(152, 153, 154);
@@ -66,11 +50,7 @@ const QString CKivTemplate::kExtension = QStringLiteral(".lfd");
 
 QString MakeUniqueFileName(const QString& folder)
 {
-    const QString base = GetLangString(4287);
-    QString name = base;
-    for (int counter = 1; QFileInfo::exists(folder + QLatin1Char('/') + name + CKivTemplate::kExtension); ++counter)
-        name = base + QStringLiteral(" %1").arg(counter);
-    return name + CKivTemplate::kExtension;
+    return MakeUniqueFileName(folder, GetLangString(4287), CKivTemplate::kExtension);
 }
 
 bool IsInsideFolder(const QString& path, const QString& folder)
@@ -324,6 +304,7 @@ void CKivTemplate::JoinWorker()
 {
     if (m_worker.joinable())
         m_worker.join();
+    m_saveRun.Join();
 }
 
 int CKivTemplate::AskToSave()
@@ -437,7 +418,7 @@ CKivTemplate::SaveOutcome CKivTemplate::OnSaveAs()
     const QString myTemplates = MyTemplatesFolder();
     QDir().mkpath(myTemplates);
     QString setting;
-    const QString last = LastTemplateFolder(setting);
+    const QString last = LastFolder(kLastFolderSetting, setting);
     KivFileDialogRequest request;
     request.mode = KivFileDialogRequest::Save;
     request.initialFolder = last.isEmpty() ? myTemplates : last;
@@ -452,15 +433,10 @@ CKivTemplate::SaveOutcome CKivTemplate::OnSaveAs()
         ShowMessage(4390, 0);
         return SaveCancelled;
     }
-    RememberFolder(path, setting);
-    if (!path.endsWith(kExtension, Qt::CaseInsensitive))
-        path += kExtension;
-    if (QFileInfo::exists(path)) {
-        CKivMessageBox box(this);
-        box.SetMessage(GetLangString(4156), QString(), 4);
-        if (box.DoModal() != IDOK)
-            return SaveCancelled;
-    }
+    RememberFolder(kLastFolderSetting, path, setting);
+    path = ConfirmSavePath(this, path, kExtension);
+    if (path.isEmpty())
+        return SaveCancelled;
     return SaveContent(path);
 }
 
@@ -476,20 +452,18 @@ CKivTemplate::SaveOutcome CKivTemplate::SaveContent(const QString& path)
     if (!content)
         return SaveNone;
     m_strLastSavedPath = path.isEmpty() ? content->GetFilePath() : path;
-    if (!m_strLastSavedPath.isEmpty() && !m_strLastSavedPath.endsWith(kExtension, Qt::CaseInsensitive))
-        m_strLastSavedPath += kExtension;
+    if (!m_strLastSavedPath.isEmpty())
+        m_strLastSavedPath = WithExtension(m_strLastSavedPath, kExtension);
     if (CKivScheduleStep* schedule = Schedule())
         schedule->SetMediaFolder(QFileInfo(m_strLastSavedPath).path());
     if (m_strLastSavedPath.isEmpty())
         return SaveNone;
     m_saveOutcome = SaveNone;
-    m_spinner.SetMessage(GetLangString(4154), 0, 0);
-    m_spinner.SetCentreOn(this);
     m_pCanvas->m_bSaving = true;
     JoinWorker();
-    m_spinner.BeginRun();
-    m_worker = std::thread(&CKivTemplate::SaveTemplateThread, this, m_strLastSavedPath, content, GetLangString(4155));
-    m_spinner.DoModal();
+    m_saveRun.Run(this, [this, path = m_strLastSavedPath, content, savedText = GetLangString(4155)] {
+        SaveTemplateThread(path, content, savedText);
+    });
     return m_saveOutcome;
 }
 
@@ -499,32 +473,22 @@ void CKivTemplate::SaveTemplateThread(QString path, CKivContent* content, QStrin
 {
     KivDelay::Sleep(2000);
     const HRESULT result = content->SaveAsTemplate(path);
-    if (result >= 0) {
-        m_spinner.SetMessage(savedText, 1, 1);
-        KivDelay::Sleep(100);
-    }
+    m_saveRun.Saved(result, savedText);
     m_self.Post(WM_KIV_SAVE_FINISHED, static_cast<WPARAM>(static_cast<std::intptr_t>(result)), 0);
 }
 
 LRESULT CKivTemplate::OnSaveFinished(WPARAM wParam)
 {
-    JoinWorker();
     m_pCanvas->m_bSaving = false;
     const auto result = static_cast<HRESULT>(static_cast<std::intptr_t>(wParam));
     CKivContent* content = m_pCanvas->GetContent();
-    if (result >= 0 && content) {
+    const bool saved = m_saveRun.Finish(this, content ? result : -1);
+    if (saved) {
         content->SetFilePath(m_strLastSavedPath);
         m_pCanvas->SetTemplateFileName();
         m_pCanvas->m_bModified = false;
-        m_saveOutcome = SaveDone;
-        KivDelay::Sleep(1000);
-    } else {
-        m_saveOutcome = SaveFailed;
-        m_spinner.SetOutOfSight(true);
-        ShowMessage(4157, 0);
     }
-    SendMessage(&m_spinner, WM_CLOSE, 1, m_spinner.CurrentRun());
-    KivDelay::Sleep(100);
+    m_saveOutcome = saved ? SaveDone : SaveFailed;
     m_pCanvas->update();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include "controls/KivCircularProgress.h"
 #include "controls/KivSaveButtonControl.h"
+#include "screens/common/KivSaveHelpers.h"
 #include "guilib/KivSkinButton.h"
 #include "platform/KivMessageTarget.h"
 
@@ -113,6 +114,7 @@ private:
     CKivSaveButtonControl m_btnSave;
     QString m_strLastSavedPath;
     CKivCircularProgress m_spinner;
+    CKivSaveRun m_saveRun{m_spinner};
     SaveOutcome m_saveOutcome = SaveNone; // set by the save result
 
     // The worker and what it hands back.

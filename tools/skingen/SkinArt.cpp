@@ -1652,12 +1652,15 @@ void TimeRangeDash(QPainter& p, const QRect& r, int)
     p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
-void SelectionHandle(QPainter& p, const QRect& r, int)
+void SelectionHandle(QPainter& p, const QRect& r, int state)
 {
+    // A grip on the selection's edge: the start's sits on its left half, the end's on its right half.
     p.setRenderHint(QPainter::Antialiasing);
-    FillRounded(p, QRectF(r).adjusted(1.5, 0.5, -1.5, -0.5), 2.5, QColor(Qt::white), kAccent);
-    p.setPen(QPen(kAccentLight, 1));
-    p.drawLine(QPointF(r.center().x() + 0.5, r.top() + 5), QPointF(r.center().x() + 0.5, r.bottom() - 4));
+    const QRectF tab = state == 0 ? QRectF(r).adjusted(6.5, 0.5, -3.5, -0.5) : QRectF(r).adjusted(3.5, 0.5, -6.5, -0.5);
+    FillRounded(p, tab, 2.5, QColor(Qt::white), QColor(0, 153, 255));
+    p.setPen(QPen(QColor(0, 153, 255), 1));
+    for (const double dx : {-1.5, 1.5})
+        p.drawLine(QPointF(tab.center().x() + dx, tab.top() + 4), QPointF(tab.center().x() + dx, tab.bottom() - 4));
 }
 
 void ScheduleStepIcon(QPainter& p, const QRect& r, int)

@@ -108,6 +108,10 @@ std::vector<SkinRow> MakeTable()
         LeftCap(1910, 22, 215, 360, DialogFrame),
         RightCap(1911, 22, 215, 360, DialogFrame),
         Middle(1912, 22, 215, 360, DialogFrame),
+        // On/off timer dialog body, 289 high (left, middle, right); its close button is 1903-1905 below.
+        LeftCap(1900, 22, 289, 360, DialogFrame),
+        Middle(1901, 22, 289, 360, DialogFrame),
+        RightCap(1902, 22, 289, 360, DialogFrame),
         // Busy panel, 91 high (left, middle, right), and the 18 pictures of its wheel.
         LeftCap(269, 20, 91, 400, BusyPanel),
         Middle(270, 20, 91, 400, BusyPanel),
@@ -371,8 +375,8 @@ std::vector<SkinRow> MakeTable()
         Whole(8036, 4, 340, RowBack),
         Whole(8046, 6, 28, TimeColon),
         Whole(8047, 10, 28, TimeRangeDash),
-        Whole(338, 9, 18, SelectionHandle),
-        Whole(1907, 9, 18, SelectionHandle),
+        Whole(338, 18, 15, SelectionHandle, 0),
+        Whole(1907, 18, 15, SelectionHandle, 1),
         Whole(1627, 76, 66, ScheduleStepIcon),
         Whole(1658, 20, 20, ClockIcon, 0),
         Whole(1657, 20, 20, ClockIcon, 1),

@@ -3,6 +3,7 @@
 // daily schedule's empty block as a drawn range gives it: for the schedule
 // window's tests and sheet.
 #include <QCoreApplication>
+#include "controls/KivMessageBox.h"
 #include "core/KivMainFrame.h"
 #include "platform/KivMessageTarget.h"
 #include "screens/schedule/KivSchedule.h"
@@ -35,3 +36,17 @@ inline bool GiveRange(CKivSchedule& window, const TimeRange& range)
     QCoreApplication::sendPostedEvents();
     return true;
 }
+
+// Message boxes answered without showing while it lives; their texts are kept.
+struct RecordedBoxes {
+    RecordedBoxes()
+    {
+        CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
+            messages << box.m_strMessage;
+            return answer;
+        });
+    }
+    ~RecordedBoxes() { CKivMessageBox::SetTestHook({}); }
+    QStringList messages;
+    int answer = IDOK;
+};
