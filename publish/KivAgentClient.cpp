@@ -1,4 +1,5 @@
 #include "KivAgentClient.h"
+#include "KivAgentLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
 #include "core/KivTextUtil.h"
+#include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivDelay.h"
 #include "platform/KivDownload.h"
 #include "platform/KivMessageTarget.h"
@@ -30,23 +32,6 @@ constexpr int kKeepAliveIntervalMs = 3000;
 constexpr int kKeepAliveMinimumMs = 10;
 // File bytes go out this many to a send call, with a cancel check before each.
 constexpr std::int64_t kSendChunk = 256 * 1024;
-
-// One log line of at most 519 bytes, cut at a character boundary.
-__attribute__((format(printf, 1, 2))) void AgentLog(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::vector<char> text(std::max(length, 0) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    char line[520];
-    CopyUtf8(QByteArray(text.data(), text.size() - 1), sizeof line, line);
-    WriteLog(line);
-}
 
 // The leading decimal number of a text (0 when there is none).
 int LeadingNumber(const QByteArray& text)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <QByteArray>
@@ -98,6 +99,11 @@ std::int64_t GetFileSize64(const QString& path);
 void JoinAgentPath(const QString& a, const QString& b, char* out, int outSize);
 void LogFileNotFound(const QString& path);
 
+class CKivScheduleProgram;
+class CKivSchedulePublish;
+class CKivLayeredPanel;
+class QWidget;
+
 // The update-service library's free hook: (pointer, source file name, line).
 using KivServiceFreeHook = void (*)(void*, const char*, int);
 
@@ -155,6 +161,32 @@ public:
     int SendFileData(const char* nameForLog, const QString& path, bool publishMode, std::int64_t size);
     int ReadUploadAck();
 
+    // Publish to one display (m_mode 1): the working copy of the schedule,
+    // the count and size announced, then every file. 1 published; 0 failed
+    // or cancelled (the error code stays); else the send walk's result.
+    int ExportToLFD(const char* ip, CKivSchedulePublish& schedule);
+    // The schedule's program into its working copy, m_scheduleFile (the
+    // publish form, without paths); an empty program writes nothing.
+    void PreProcessSchedule(CKivSchedulePublish& schedule);
+    // Counts (sendMode false: *count and *size grow) or sends the .sch at
+    // schedulePath and every file the program plays, in one order. 1 done, 0 failed.
+    int NetworkPublish(const CKivScheduleProgram& program, const QString& schedulePath, int* count,
+                       std::int64_t* size, bool sendMode);
+    // The windows that the publish's boxes use: the publish window, and the
+    // progress dialog with the run that OnPublish began.
+    void SetPublishWindows(QWidget* exportWindow, CKivLayeredPanel* progressDialog);
+    void SetPublishRun(LPARAM run)
+    {
+        m_publishRun = run;
+        m_publishDialogClosed = false;
+    }
+    bool IsPublishDialogClosed() const { return m_publishDialogClosed; }
+    // The box of a failed display (position of total, 1-based); *goOn tells
+    // whether the run goes on. Publish worker only.
+    void ShowPublishError(int code, const QString& name, int position, int total, bool* goOn);
+    // Ends the publish progress dialog's run (WM_CLOSE 1) and pauses 100 ms.
+    void ClosePublishDialog();
+
     int SendFirmwareInfoRequest();
     // 0 with AGENT_ERR_SOCKET for a reply that is no refusal and lacks the
     // model name, model number or firmware version.
@@ -201,6 +233,8 @@ public:
     char* m_fileSize = nullptr;
     QString m_downloadedFile;
     CKivProgressBar m_publishProgress;
+    std::unique_ptr<CKivScheduleProgram> m_program; // the last program published
+    QString m_scheduleFile; // its working copy; empty for an empty program
     QString m_contentPath; // the content document being sent
     CKivSoftwareUpdateProgressBar m_updateProgress;
     std::int64_t m_freeSpace = 0; // reported by the display
@@ -247,6 +281,10 @@ private:
     CKivUpdateServerAddress m_serverAddress;
     QString m_caFile;
     CKivTargetHandle m_exportWindow;
+    QWidget* m_pExportWindow = nullptr;
+    CKivLayeredPanel* m_pPublishDialog = nullptr;
+    LPARAM m_publishRun = 0;
+    std::atomic<bool> m_publishDialogClosed{false};
 
     // Every exchange on the control connection holds this lock, so a reply
     // is read by the thread that sent the request.

@@ -1,5 +1,6 @@
 #include "KivExport.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QResizeEvent>
 #include "controls/KivMessageBox.h"
@@ -7,6 +8,7 @@
 #include "core/KivAppState.h"
 #include "core/KivFolders.h"
 #include "core/KivLanguage.h"
+#include "core/KivLog.h"
 #include "core/KivMainFrame.h"
 #include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
@@ -78,6 +80,7 @@ CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame, CKivAppState& stat
     setObjectName(QStringLiteral("Export Wnd"));
     KivSetControlId(this, 2010);
     m_agent.SetExportWindow(CKivTargetHandle(this));
+    m_agent.SetPublishWindows(this, m_pProgressDlg.get());
     m_pProgressDlg->SetCentreOn(this);
     m_busy.SetCentreOn(this);
     m_pHeaderPainter = std::make_unique<CKivWndPainter>(0, 0, 0x705, CKivWndPainter::CaptionBar);
@@ -113,6 +116,8 @@ CKivExport::~CKivExport()
 
 void CKivExport::JoinWorkers()
 {
+    if (m_publishThread.joinable())
+        m_publishThread.join();
     if (m_addThread.joinable())
         m_addThread.join();
     // The refresh worker may be asked to run again by the add worker.
@@ -230,6 +235,7 @@ LRESULT CKivExport::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case IDC_HOME: OnHome(); break;
         case IDC_BACK: OnBack(); break;
+        case IDC_PUBLISH: OnPublish(); break;
         case IDC_REFRESH: RefreshDevices(true); break;
         case IDC_ADD_MANUALLY: OnAddManually(); break;
         case IDC_DELETE: OnDeleteDevice(); break;
@@ -258,10 +264,14 @@ void CKivExport::ShowBox(int textId, int type, QWidget* parent)
     box.DoModal();
 }
 
-int CKivExport::AskBox(int textId)
+int CKivExport::AskBox(int textId, bool tall)
 {
     CKivMessageBox box(window());
     box.SetMessage(GetLangString(textId), QString(), 4);
+    if (tall) {
+        box.m_nHeight = CKivMessageBox::kTallHeight;
+        box.m_bStandardFrame = false;
+    }
     return box.DoModal();
 }
 
@@ -396,6 +406,149 @@ void CKivExport::OnOperationResult(WPARAM code, LPARAM row)
     case 4: SetRowStatus(LIST_USB, static_cast<int>(row), StatusCompleted); break;
     default: break;
     }
+}
+
+// Publishing
+void CKivExport::OnPublish()
+{
+    m_tickedCount = 0;
+    if (m_selectedTab == 0)
+        PublishToDisplays();
+    else if (m_selectedTab == 1)
+        PublishToUsb();
+}
+
+void CKivExport::PublishToDisplays()
+{
+    if (AskBox(4381, true) != IDOK)
+        return;
+    std::vector<TickedRow> rows;
+    for (int row = 0; row < m_deviceGrid.GetItemCount(); ++row) {
+        if (!m_deviceGrid.GetCheck(row))
+            continue;
+        const QByteArray* ip = m_deviceGrid.GetItemData(row);
+        rows.push_back({row, m_deviceGrid.GetItemText(row, 1), ip ? QString::fromUtf8(*ip) : QString()});
+    }
+    m_tickedCount = static_cast<int>(rows.size());
+    if (rows.empty())
+        return;
+    OnEnableButtons(false, false);
+    PrepareProgressDialog(0, QString());
+    m_pSchedule = dynamic_cast<CKivSchedulePublish*>(m_state.m_pScheduleWnd);
+    m_agent.m_publishProgress.m_multiDevice = m_tickedCount != 1;
+    m_agent.SetPublishRun(m_pProgressDlg->BeginRun());
+    if (m_publishThread.joinable())
+        m_publishThread.join();
+    m_publishThread = std::thread(&CKivExport::PublishThreadProc, this, std::move(rows));
+    if (m_pProgressDlg->DoModal() == IDOK)
+        OnEnableButtons(true, true);
+}
+
+void CKivExport::PublishToUsb()
+{
+    int row = 0;
+    while (row < m_usbGrid.GetItemCount() && !m_usbGrid.GetCheck(row))
+        ++row;
+    const QByteArray* data = row < m_usbGrid.GetItemCount() ? m_usbGrid.GetItemData(row) : nullptr;
+    const QString root = data ? QString::fromUtf8(*data) : QString();
+    auto* schedule = dynamic_cast<CKivSchedulePublish*>(m_state.m_pScheduleWnd);
+    if (root.isEmpty() || !schedule)
+        return;
+    m_btnPublish.setEnabled(false);
+    const QDir drive(root);
+    if ((drive.exists(QStringLiteral("Schedules")) || drive.exists(QStringLiteral("Contents"))) &&
+        AskBox(4380, true) != IDOK) {
+        m_btnPublish.setEnabled(true);
+        return;
+    }
+    if (schedule->ExportToUSB(root, row)) {
+        SetRowStatus(LIST_USB, row, StatusFailed);
+        m_bPublished = 0;
+    }
+}
+
+int CKivExport::ExportToDevice(const QString& /*name*/, const QString& ip)
+{
+    m_agent.ResetTransferState();
+    if (!m_pSchedule) {
+        m_agent.m_errorCode = AGENT_ERR_FILE;
+        return 0;
+    }
+    return m_agent.ExportToLFD(ip.toUtf8().left(CKivDeviceList::kMaxAddress).constData(), *m_pSchedule);
+}
+
+void CKivExport::SetRowStatusFromWorker(int row, int status)
+{
+    RunOnUiThread([this, row, status] { SetRowStatus(LIST_DEVICES, row, status); });
+}
+
+// Displays are found by address, the map's key: a display that discovery
+// renamed meanwhile is still served.
+void CKivExport::PublishThreadProc(std::vector<TickedRow> rows)
+{
+    CKivProgressBar& progress = m_agent.m_publishProgress;
+    const int total = m_tickedCount;
+    int finished = 0;
+    bool stop = false;
+    const auto goOnAfterError = [&](int code, const QString& name) {
+        bool goOn = false;
+        m_agent.ShowPublishError(code, name, finished + 1, total, &goOn);
+        if (!goOn) {
+            stop = true;
+            ++finished;
+            return false;
+        }
+        progress.m_bytesSent = progress.m_packageSize.load();
+        if (progress.m_packageSize > 0)
+            progress.UpdateProgress();
+        return true;
+    };
+    for (const TickedRow& row : rows) {
+        if (progress.m_cancelled) {
+            SetRowStatusFromWorker(row.row, StatusFailed);
+            stop = true;
+            break;
+        }
+        bool known = false;
+        {
+            std::lock_guard lock(m_state.m_deviceMapLock);
+            known = m_state.m_deviceMap.count(row.ip) > 0;
+        }
+        if (!known) {
+            WriteLog("Device not found. ExportToLFD Skipped.");
+            if (!goOnAfterError(AGENT_ERR_CONNECT, row.name))
+                break;
+            continue;
+        }
+        m_agent.m_errorCode = 0;
+        m_agent.m_socketError = 0;
+        WriteLog("Calling ExportToLFD...");
+        if (ExportToDevice(row.name, row.ip) == 1) {
+            WriteLog("ExportToLFD returns EXPORT_SUCCESS.");
+            SetRowStatusFromWorker(row.row, StatusCompleted);
+        } else {
+            SetRowStatusFromWorker(row.row, StatusFailed);
+            if (progress.m_cancelled) {
+                WriteLog("Publish operation canceled.");
+                stop = true;
+                ++finished;
+                break;
+            }
+            WriteLog(QStringLiteral("ExportToLFD returns failure. Error code: %1").arg(m_agent.m_errorCode).toUtf8());
+            if (!goOnAfterError(m_agent.m_errorCode, row.name))
+                break;
+        }
+        ++finished;
+        progress.SetTotalCaption(
+            ReplaceCountPlaceholder(ReplaceCountPlaceholder(GetLangString(4203), finished), total));
+        progress.m_devicesDone = finished;
+    }
+    if (!stop && finished > 0 && !m_agent.IsPublishDialogClosed()) {
+        progress.Finish(); // its OK brings the buttons back
+        return;
+    }
+    m_agent.ClosePublishDialog();
+    m_selfHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
 }
 
 void CKivExport::PrepareProgressDialog(int mode, const QString& deviceName)

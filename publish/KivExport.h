@@ -29,6 +29,7 @@
 class CKivAppState;
 class CKivLabelPainter;
 class CKivMainFrame;
+class CKivSchedulePublish;
 class CKivSkinPainter;
 class CKivWndPainter;
 
@@ -79,7 +80,9 @@ public:
     CKivAgentClient& AgentClient() { return m_agent; }
     CKivDeviceList& DeviceList() { return m_deviceList; }
     void SetDrives(const CKivDrives& drives) { m_drives = drives; }
-    // Waits for the refresh and add workers to end.
+    // The schedule to the display at ip: 1 published, else failed.
+    int ExportToDevice(const QString& name, const QString& ip);
+    // Waits for the refresh, add and publish workers to end.
     void JoinWorkers();
 
     CCustomGridControl& DeviceGrid() { return m_deviceGrid; }
@@ -107,12 +110,23 @@ private:
     void OnAddManually();
     void OnDeleteDevice();
     void OnAddDeviceRequest(WPARAM wParam);
+    void OnPublish();
+    void PublishToDisplays();
+    void PublishToUsb();
+    // One row of the display grid, as the publish worker reads it.
+    struct TickedRow {
+        int row;
+        QString name;
+        QString ip;
+    };
+    void PublishThreadProc(std::vector<TickedRow> rows);
+    void SetRowStatusFromWorker(int row, int status);
     void OnOperationResult(WPARAM code, LPARAM row);
     void OnEnableButtons(bool publish, bool softwareUpdate);
     void OnGridItemChanged(UINT id);
     void EnableDeviceButtons(bool enable);
     void ShowBox(int textId, int type = 0, QWidget* parent = nullptr);
-    int AskBox(int textId);
+    int AskBox(int textId, bool tall = false);
     void PaintHelpColumn(QPainter& p);
 
     void StartRefresh(bool waitForAnnouncements);
@@ -159,6 +173,9 @@ private:
     bool m_refreshAgain = false;
     std::thread m_refreshThread;
     std::thread m_addThread;
+    std::thread m_publishThread;
+    CKivTargetHandle m_selfHandle{this}; // the workers' way back to this window
+    CKivSchedulePublish* m_pSchedule = nullptr; // set before the publish worker starts
     std::mutex m_agentLock; // one identity query at a time
     std::mutex m_closingLock;
     std::condition_variable m_closingWake;
