@@ -53,6 +53,9 @@ public:
     const QImage* Thumbnail() const { return m_thumbnail.GetImage(); }
     bool IsDragFrameShown() const { return m_bDragFrame; }
 
+    void* m_pSpinner1 = nullptr; // a carrier's spinners (add areas)
+    void* m_pSpinner2 = nullptr;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
