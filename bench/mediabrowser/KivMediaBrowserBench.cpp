@@ -141,6 +141,7 @@ int DecodeEverything()
 // Rescans the folder and runs the UI thread until the strip holds every file.
 bool ScanToFullStrip()
 {
+    g_panel->Strip()->SetScanDone(false);
     g_panel->Watcher().WatchFolder(g_folder, true);
     QDeadlineTimer deadline(600000);
     while (!g_panel->Strip()->IsScanDone() && !deadline.hasExpired())

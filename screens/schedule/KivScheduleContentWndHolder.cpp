@@ -44,7 +44,9 @@ CKivScheduleContentWndHolder::CKivScheduleContentWndHolder(CKivSchedulerContentO
 CKivScheduleContentWndHolder::~CKivScheduleContentWndHolder()
 {
     m_scrollHelper.DetachWnd();
-    RemoveAllSlots();
+    // The block's model may be gone already: only the slots go.
+    for (auto& [key, slot] : m_slots)
+        delete slot;
 }
 
 void CKivScheduleContentWndHolder::CreateAreas()
@@ -99,10 +101,13 @@ bool CKivScheduleContentWndHolder::HasOnlyBrowserItems() const
 
 void CKivScheduleContentWndHolder::RemoveAllSlots()
 {
-    for (auto& [key, slot] : m_slots)
-        delete slot;
-    m_slots.clear();
-    m_nSlotCount = 0;
+    while (!m_slots.empty())
+        DestroySlot(m_slots.rbegin()->first);
+    for (auto& [key, button] : m_swapButtons)
+        delete button;
+    m_swapButtons.clear();
+    m_separators.clear();
+    ShowAreas(false, true);
 }
 
 void CKivScheduleContentWndHolder::RedrawAll()

@@ -185,6 +185,19 @@ TEST_F(PlaylistTest, DeletingTheMiddleSlotCloseUpTheKeys)
     EXPECT_EQ(Model()[1], panel.GetSlot(1)->m_pContent.get());
 }
 
+TEST_F(PlaylistTest, AnEmptiedBlockKeepsNoSlotOrEntry)
+{
+    Add(Picture("a.png"), Slot::Picture);
+    Add(Picture("b.png"), Slot::Picture);
+    Block().MakeEmpty();
+    EXPECT_EQ(Panel().GetSlotCount(), 0);
+    EXPECT_TRUE(Model().empty());
+    EXPECT_EQ(Panel().GetSwapButton(0), nullptr);
+    EXPECT_TRUE(Panel().GetArea(Holder::IDC_CONTENT_AREA)->isVisibleTo(&Panel()));
+    EXPECT_EQ(Add(Picture("c.png"), Slot::Picture), 0);
+    EXPECT_EQ(Model().size(), 1u);
+}
+
 TEST_F(PlaylistTest, SwapExchangesSlotsAndPlayOrder)
 {
     Add(Picture("a.png"), Slot::Picture);
