@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include "core/KivAppState.h"
 #include "KivHomeLayout.h"
 #include "controls/KivHelpDlg.h"
@@ -111,13 +112,9 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
 
     CreateTitleButtons();
     CreateHomeButtons();
-    CreateStepWindows();
-    StartThumbnailScan();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(KivFramePlace(size(), screen->availableGeometry()));
     setCursor(Qt::ArrowCursor);
-    m_pHelpDlg = std::make_unique<CKivHelpDlg>(nullptr, GetLanguageFileName(), m_state);
-    m_pHelpDlg->SetFocusWindow(this);
     CKivShadow::Initialize();
     if (CKivShadow::IsAvailable())
         m_shadow.Create(this);
@@ -185,6 +182,8 @@ void CKivMainWnd::SetBandBehindTitleButtons(CKivWndPainter* band)
 
 void CKivMainWnd::CreateStepWindows()
 {
+    if (m_pTemplateWnd)
+        return;
     const QRect area(0, kBandHeight, kWidth, kHeight - kBandHeight);
     m_pTemplateWnd = std::make_unique<CKivTemplate>(this, *this, m_state, m_scanner);
     m_state.m_pTemplateWnd = m_pTemplateWnd.get();
@@ -198,6 +197,9 @@ void CKivMainWnd::CreateStepWindows()
         step->hide();
     }
     m_pScheduleWnd->SaveScrollArrowState(0);
+    m_pHelpDlg = std::make_unique<CKivHelpDlg>(nullptr, GetLanguageFileName(), m_state);
+    m_pHelpDlg->SetFocusWindow(this);
+    StartThumbnailScan();
 }
 
 void CKivMainWnd::Layout()
@@ -209,16 +211,19 @@ void CKivMainWnd::Layout()
     m_btnClose.setGeometry(992, 5, 28, 27);
     m_btnCreateContent.setGeometry(48, 588, 440, 70);
     m_btnScheduleContent.setGeometry(536, 588, 440, 70);
+    update();
+    if (!m_pTemplateWnd)
+        return;
     // A window manager may force the frame larger; the children keep its size.
     const QRect area(0, kBandHeight, std::min(width(), int(kWidth)), std::min(height(), int(kHeight)) - kBandHeight);
     m_pTemplateWnd->setGeometry(area);
     m_pScheduleWnd->setGeometry(area);
     m_pExportWnd->setGeometry(area);
-    update();
 }
 
 void CKivMainWnd::GoHome()
 {
+    CreateStepWindows();
     m_pTemplateWnd->hide();
     m_pScheduleWnd->hide();
     m_pExportWnd->hide();
@@ -231,6 +236,7 @@ void CKivMainWnd::GoHome()
 
 void CKivMainWnd::BackToContentStep()
 {
+    CreateStepWindows();
     m_pScheduleWnd->hide();
     m_pExportWnd->hide();
     m_pTemplateWnd->show();
@@ -246,6 +252,7 @@ void CKivMainWnd::ShowHomeButtons(bool show)
 
 void CKivMainWnd::OnCreateContent()
 {
+    CreateStepWindows();
     m_bHome = false;
     ShowHomeButtons(false);
     m_btnHelp.setGeometry(HelpButtonRect());
@@ -259,6 +266,7 @@ void CKivMainWnd::OnCreateContent()
 
 void CKivMainWnd::OnScheduleContent()
 {
+    CreateStepWindows();
     ShowHomeButtons(false);
     m_bHome = false;
     m_btnHelp.setGeometry(HelpButtonRect());
@@ -276,6 +284,7 @@ void CKivMainWnd::OnScheduleContent()
 
 void CKivMainWnd::EnableTitleButtons(bool enable)
 {
+    CreateStepWindows();
     m_pExportWnd->setEnabled(enable);
     for (CKivSkinButton* button : {&m_btnClose, &m_btnMinimise, &m_btnHelp, &m_btnLocation})
         button->setEnabled(enable);
@@ -284,6 +293,8 @@ void CKivMainWnd::EnableTitleButtons(bool enable)
 
 int CKivMainWnd::HelpPage() const
 {
+    if (!m_pTemplateWnd)
+        return PageHome;
     if (m_pExportWnd->isVisible())
         return PagePublish;
     if (m_pScheduleWnd->isVisible())
@@ -297,6 +308,7 @@ int CKivMainWnd::HelpPage() const
 
 void CKivMainWnd::ShowHelp()
 {
+    CreateStepWindows();
     m_nHelpPage = HelpPage();
     m_pHelpDlg->ShowPage(m_nHelpPage);
     m_pHelpDlg->show();
@@ -334,7 +346,7 @@ bool CKivMainWnd::ConfirmClose()
         m_bCloseAfterModal = true;
         return false;
     }
-    if (!m_pTemplateWnd->CanClose())
+    if (m_pTemplateWnd && !m_pTemplateWnd->CanClose())
         return false;
     if (!m_bHome) {
         CKivMessageBox box(this);
@@ -400,7 +412,7 @@ LRESULT CKivMainWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_KIV_THUMBNAIL_READY:
         // Entries of an earlier scan are gone from the list.
-        if (!m_scanner.IsCurrentGeneration(lParam))
+        if (!m_pTemplateWnd || !m_scanner.IsCurrentGeneration(lParam))
             return 0;
         return m_pTemplateWnd->OnThumbnailReady(static_cast<int>(wParam), lParam);
     default:
@@ -425,6 +437,8 @@ void CKivMainWnd::resizeEvent(QResizeEvent*)
 void CKivMainWnd::moveEvent(QMoveEvent*)
 {
     // The step windows re-place their floating popups.
+    if (!m_pTemplateWnd)
+        return;
     SendMessage(m_pScheduleWnd.get(), WM_SIZE, 0, 0);
     SendMessage(m_pTemplateWnd.get(), WM_SIZE, 0, 0);
     SendMessage(m_pExportWnd.get(), WM_SIZE, 0, 0);
@@ -434,13 +448,13 @@ void CKivMainWnd::closeEvent(QCloseEvent* event)
 {
     event->setAccepted(ConfirmClose());
     // The help window would keep the program running.
-    if (event->isAccepted())
+    if (event->isAccepted() && m_pHelpDlg)
         m_pHelpDlg->hide();
 }
 
 bool CKivMainWnd::CanMove() const
 {
-    return m_bMovable && !m_pExportWnd->IsAddDeviceDialogVisible();
+    return m_bMovable && !(m_pExportWnd && m_pExportWnd->IsAddDeviceDialogVisible());
 }
 
 void CKivMainWnd::mousePressEvent(QMouseEvent* event)
@@ -482,6 +496,9 @@ void CKivMainWnd::paintEvent(QPaintEvent*)
         DrawHomeScreen(dc);
     else
         DrawTitleBand(dc);
+    // The rest is made once the home screen is on the screen.
+    if (!m_pTemplateWnd)
+        QTimer::singleShot(0, this, &CKivMainWnd::CreateStepWindows);
 }
 
 void CKivMainWnd::DrawHomeScreen(QPainter& dc)

@@ -70,6 +70,7 @@ public:
     int ShownHelpPage() const { return m_nHelpPage; }
     bool IsHome() const { return m_bHome; }
     bool IsNoticeShown() const { return m_bNotice; }
+    // Null until the step windows are made.
     CKivHelpDlg* GetHelpDlg() const { return m_pHelpDlg.get(); }
     const CKivShadow& GetShadow() const { return m_shadow; }
     // Where the title buttons go: the location button (home screen only),
@@ -94,6 +95,8 @@ protected:
 private:
     void CreateTitleButtons();
     void CreateHomeButtons();
+    // The step windows, the help window and the gallery scan, made once:
+    // after the home screen's first paint or on first use, whichever is first.
     void CreateStepWindows();
     void SetBandBehindTitleButtons(CKivWndPainter* band);
     void ShowHomeButtons(bool show);

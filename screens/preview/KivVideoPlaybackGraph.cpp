@@ -4,7 +4,7 @@
 #include <QWidget>
 #include "core/KivLog.h"
 #include "platform/KivMessageTarget.h"
-#include "platform/KivSoundOutput.h"
+#include "platform/KivMediaModule.h"
 #include "platform/KivVideoPlayer.h"
 
 namespace {
@@ -20,7 +20,7 @@ void LogUnheardSound()
 
 std::unique_ptr<CKivAudioOutput> VideoPlaybackGraph::SystemSound()
 {
-    return std::make_unique<CKivSoundOutput>();
+    return KivNewSoundOutput();
 }
 
 VideoPlaybackGraph::VideoPlaybackGraph(SoundOutput sound) : m_sound(std::move(sound)) {}

@@ -29,6 +29,8 @@ protected:
         KivTestEnv::ResetHome();
         frame = std::make_unique<CKivMainWnd>(state, scanner);
         frame->show();
+        // The step windows come once the home screen has painted.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Template() != nullptr; }));
     }
     void TearDown() override { CKivMessageBox::SetTestHook({}); }
 
@@ -101,6 +103,29 @@ TEST(HomeLayout, PositionsByLanguage)
     EXPECT_EQ(wide.bubble, (RECT{795, 32, 957, 95}));
     EXPECT_EQ(wide.textX, 818);
     EXPECT_EQ(HomeNoticeBubbleFor(92).bubble.left, 831);
+}
+
+TEST(MainWndStart, StepWindowsComeAfterTheHomeScreenOrOnFirstUse)
+{
+    KivTestEnv::ResetHome();
+    CKivAppState state;
+    CKivTemplateThumbScanner scanner{state};
+    for (const int id : {CKivMainWnd::IDC_CREATE_CONTENT, CKivMainWnd::IDC_SCHEDULE_CONTENT}) {
+        CKivMainWnd frame(state, scanner);
+        frame.show();
+        EXPECT_EQ(state.m_pTemplateWnd, nullptr);
+        EXPECT_EQ(frame.GetHelpDlg(), nullptr);
+        // A click that comes before them still leads to its step.
+        QTest::mouseClick(qobject_cast<QWidget*>(KivFindControl(&frame, id)), Qt::LeftButton);
+        QWidget* step = id == CKivMainWnd::IDC_CREATE_CONTENT ? state.m_pTemplateWnd : state.m_pScheduleWnd;
+        ASSERT_NE(step, nullptr);
+        EXPECT_TRUE(step->isVisible());
+        EXPECT_NE(frame.GetHelpDlg(), nullptr);
+    }
+    CKivMainWnd frame(state, scanner);
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.m_pTemplateWnd != nullptr; }));
+    EXPECT_TRUE(frame.IsHome());
 }
 
 TEST_F(MainWndTest, HomeAndStepsWithHelpPages)
@@ -280,6 +305,8 @@ TEST_F(MainWndTest, FrameScansTheTemplatesFolderIntoTheGallery)
         ASSERT_TRUE(QFile::copy(KivTestEnv::DataPath("content/golden.lfd"), folder + name));
     state.m_strTemplateFolder = folder;
     frame = std::make_unique<CKivMainWnd>(state, scanner);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Template() != nullptr; }));
     const auto* gallery = static_cast<CKivTemplate*>(Template())->GetGalleryPane();
     EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->GetList().GetItemCount() == 2; }, 20000));
     {

@@ -5,11 +5,12 @@
 #include <mutex>
 #include <thread>
 #include <QFile>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include "KivRecordingOutput.h"
 #include "KivTestClips.h"
-#include "platform/KivSoundOutput.h"
+#include "platform/KivMediaModule.h"
 #include "platform/KivVideoPlayer.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(VideoPlayerTest, OnAMachineWithoutSoundTheSystemOutputLeavesTheClipSilent
             unheard = unheard || events.unheard;
             ended = ended || events.ended;
         },
-        std::make_unique<CKivSoundOutput>());
+        KivNewSoundOutput());
     shown = &player;
     player.Open(clip);
     ASSERT_TRUE(player.Play({64, 16}));

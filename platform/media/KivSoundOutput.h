@@ -6,7 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QThread>
-#include "KivAudioOutput.h"
+#include "platform/KivAudioOutput.h"
 
 class CKivSoundOutput : public CKivAudioOutput {
 public:
