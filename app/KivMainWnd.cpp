@@ -23,6 +23,7 @@
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
+#include "guilib/KivSkinImage.h"
 #include "guilib/KivSkinPainter.h"
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"
@@ -38,6 +39,12 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCaptionGrey = RGB(131, 134, 138);
 constexpr COLORREF kBodyText = RGB(39, 39, 39);
 constexpr COLORREF kDisabledText = RGB(172, 168, 153);
+
+// The skins of the home screen and its buttons, decoded at once before the
+// frame is built; the largest first.
+const std::vector<UINT> kHomeSkins = {1619, 7012, 1617, 1618, 137, 138, 8056, 1604, 158, 1921, 1922, 1923, 133,
+                                      146, 147, 148, 149, 150, 151, 218, 219, 220, 8037, 8038, 8039, 8050,
+                                      8051, 8052, 131, 7010, 7011, 129, 7008, 7009};
 
 struct SharedFont {
     QFont CKivAppState::*member;
@@ -85,6 +92,7 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_scanner(scanner)
 {
     setObjectName(QStringLiteral("KivStudio"));
+    CKivSkinImage::Preload(kHomeSkins);
     m_strTitle =
         GetLangString(m_state.m_pLanguage.get(), 4001) + QLatin1Char(' ') + GetLangString(m_state.m_pLanguage.get(), 4002);
     setWindowTitle(m_strTitle);

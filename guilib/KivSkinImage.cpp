@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <QBuffer>
 #include <QFileInfo>
@@ -132,6 +133,18 @@ int CKivSkinImage::LoadImageW(const QImage* src, int w, int h)
     DeleteImage();
     SetPicture(thumbnail);
     return m_bLoaded;
+}
+
+void CKivSkinImage::Preload(const std::vector<UINT>& ids)
+{
+    constexpr std::size_t kThreads = 4;
+    std::vector<std::jthread> workers;
+    for (std::size_t first = 0; first < std::min(kThreads, ids.size()); ++first) {
+        workers.emplace_back([&ids, first] {
+            for (std::size_t i = first; i < ids.size(); i += kThreads)
+                DecodedSkin(ids[i]);
+        });
+    }
 }
 
 int CKivSkinImage::LoadResImage(UINT id)

@@ -1,6 +1,7 @@
 #pragma once
 // One picture: a skin from the program's PNG resources, a picture from a file
 // or a copy of a caller's image, drawn onto a QPainter. UI thread only.
+#include <vector>
 #include <QImage>
 #include <QString>
 #include "guilib/KivGuiExport.h"
@@ -78,6 +79,9 @@ public:
     // The rectangle, relative to (0, 0), in which a w x h picture fits box
     // with its aspect kept; empty for an empty box or picture.
     static RECT GetMappedDisplayRect(const RECT& box, int w, int h);
+    // Decodes the skins into the cache that LoadResImage reads, on up to
+    // four threads at once; returns when all are decoded.
+    static void Preload(const std::vector<UINT>& ids);
     // The rectangle in which the centre picture fits box with its aspect kept;
     // box itself without a centre picture.
     RECT GetMiddleIconDrawRect(const RECT& box) const;

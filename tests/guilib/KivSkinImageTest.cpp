@@ -487,3 +487,18 @@ TEST(MemDC, CoversTheClipBoxOrTheWindowAndCanKeepItsPicture)
         }
     }
 }
+
+TEST(KivSkinImagePreload, LoadsShareThePreloadedPictureAndAMissingIdStaysMissing)
+{
+    // More ids than threads, one repeated and one missing.
+    CKivSkinImage::Preload({kShadowCorner, kBandSkin, kMissingSkin, kBandSkin, 1619, 7012});
+    CKivSkinImage first;
+    CKivSkinImage second;
+    ASSERT_EQ(first.LoadResImage(kBandSkin), 1);
+    ASSERT_EQ(second.LoadResImage(kBandSkin), 1);
+    EXPECT_EQ(first.GetImage()->cacheKey(), second.GetImage()->cacheKey());
+    EXPECT_EQ(first.GetImage()->size(), QSize(1024, 37));
+    EXPECT_TRUE(second.LoadResImage(kShadowCorner));
+    CKivSkinImage missing;
+    EXPECT_EQ(missing.LoadResImage(kMissingSkin), 0);
+}
