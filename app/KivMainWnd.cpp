@@ -356,6 +356,8 @@ bool CKivMainWnd::ConfirmClose()
     }
     if (m_pTemplateWnd && !m_pTemplateWnd->CanClose())
         return false;
+    if (m_pScheduleWnd->isVisible() && m_pScheduleWnd->PromptSaveChanges(0) == 2)
+        return false;
     if (!m_bHome) {
         CKivMessageBox box(this);
         box.SetMessage(GetLangString(m_state.m_pLanguage.get(), 4225), QString(), 4);

@@ -6,6 +6,7 @@
 #include "KivScheduleContentWndHolder.h"
 #include "KivSchedulerContentObject.h"
 #include "KivTemplateWnd.h"
+#include "KivSaveQuestion.h"
 #include "KivTimerDlg.h"
 #include "controls/KivMessageBox.h"
 #include "controls/KivStepButtons.h"
@@ -497,7 +498,9 @@ void CKivSchedule::OnCommand(int id)
 {
     switch (id) {
     case IDC_HOME: OnHome(); break;
-    case IDC_NEW: PromptSaveChanges(true); break;
+    case IDC_NEW: PromptSaveChanges(1); break;
+    case IDC_SAVE: OnSave(); break;
+    case IDC_SAVE_AS: OnSaveAs(); break;
     case IDC_BACK: OnBack(); break;
     case IDC_NEXT: OnNext(); break;
     case IDC_TIMER: OnOnOffTimer(); break;
@@ -514,14 +517,9 @@ void CKivSchedule::OnCommand(int id)
     }
 }
 
-bool CKivSchedule::PromptSaveChanges(bool)
-{
-    return true;
-}
-
 void CKivSchedule::OnHome()
 {
-    if (!PromptSaveChanges(true))
+    if (PromptSaveChanges(1) == KivSaveQuestion::Stay)
         return;
     m_frame.GoHome();
     m_pBackdrop->hide();
@@ -533,7 +531,7 @@ void CKivSchedule::OnBack()
         OnHome();
         return;
     }
-    if (!PromptSaveChanges(true))
+    if (PromptSaveChanges(1) == KivSaveQuestion::Stay)
         return;
     m_pBackdrop->hide();
     m_frame.BackToContentStep();

@@ -135,8 +135,15 @@ public:
     void SetTimerButtonIcon(int use);
     LRESULT OnTimerResult(WPARAM record);
     UINT GetTimerIcon() const { return m_nTimerIcon; }
-    // Asks to keep unsaved changes; false when cancelled. Nothing to ask yet.
-    bool PromptSaveChanges(bool reset);
+    // Before the schedule is discarded: 0 nothing to save, 1 saved, 7 No,
+    // 2 stay (Cancel, or nothing written). KivScheduleSave.cpp.
+    int PromptSaveChanges(int reset);
+    bool HoldsSomething() const;
+    // The weekday choice of a new schedule, the browser closed.
+    void ResetWeekdayChoice();
+    // Save and Save As choose the file; the write comes with the schedule program.
+    void OnSave();
+    void OnSaveAs();
 
     int GetDailyCount() const { return m_nDailyCount; }
     int GetCurrentTab() const { return m_nCurrentTab; }

@@ -128,7 +128,6 @@ void CKivTimerDlg::CreateFields()
         field.InitSkin();
         field.SetReadOnly(false);
         field.installEventFilter(this);
-        connect(&field, &QLineEdit::cursorPositionChanged, this, [this] { RenderLayered(); });
         CKivSpinCtrl& spin = *m_spins[static_cast<std::size_t>(i)];
         spin.Create(kSpinStyle, {}, this, kSpinIds[i]);
         spin.LoadSkinImages();
@@ -169,8 +168,9 @@ void CKivTimerDlg::PlaceControls()
         m_pOnAmPm->show();
         m_pOffAmPm->show();
     }
-    m_btnOK.setGeometry(47, 234, 134, 39);
-    m_btnCancel.setGeometry(177, 234, 134, 39);
+    // Our skins fill their whole rectangle, so the two buttons are 130 wide with a gap between them.
+    m_btnOK.setGeometry(47, 234, 130, 39);
+    m_btnCancel.setGeometry(181, 234, 130, 39);
     m_btnClose.setGeometry(327, 16, 15, 15);
 }
 
@@ -312,16 +312,4 @@ void CKivTimerDlg::DrawBackground(QPainter* graphics)
         graphics->drawText(QPoint(base + 126, textY[t] + graphics->fontMetrics().ascent()), QStringLiteral("h"));
         graphics->drawText(QPoint(base + 214, textY[t] + graphics->fontMetrics().ascent()), QStringLiteral("m"));
     }
-}
-
-// The caret of the focused field, which the layered picture would hide.
-void CKivTimerDlg::DrawOverlay(QPainter* graphics)
-{
-    auto* field = qobject_cast<QLineEdit*>(focusWidget());
-    if (!field || field->parentWidget() != this || !field->isEnabled())
-        return;
-    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const QPoint top = field->mapTo(this, QPoint(caret.left(), caret.top()));
-    graphics->setPen(QPen(QColor(0, 0, 0), 1));
-    graphics->drawLine(top - QPoint(0, 1), top + QPoint(0, 16));
 }

@@ -62,7 +62,6 @@ public:
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void DrawBackground(QPainter* graphics) override;
-    void DrawOverlay(QPainter* graphics) override;
 
 protected:
     void OnInitDialog() override;

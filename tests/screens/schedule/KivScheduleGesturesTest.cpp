@@ -18,10 +18,7 @@ protected:
     void SetUp() override
     {
         KivTestEnv::ResetHome();
-        window = std::make_unique<CKivSchedule>(nullptr, frame, state);
-        window->setGeometry(0, 0, 1024, 701);
-        window->show();
-        RunPosted();
+        window = OpenScheduleWindow(frame, state);
     }
 
     void Drag(int x0, int x1)

@@ -557,6 +557,7 @@ TEST_F(KivScheduleTest, NextShowsThePublishStepAndHomeGoesHome)
     s.show();
     s.SaveScrollArrowState(1);
     EXPECT_TRUE(s.GetRightArrow()->isVisibleTo(&s)) << "shown again as remembered";
+    answer = IDNO; // the unsaved schedule is discarded
     SendMessage(&s, WM_COMMAND, CKivSchedule::IDC_HOME, 0);
     EXPECT_EQ(frame.homes, 1);
 }

@@ -25,10 +25,7 @@ protected:
     CKivSchedule& Open(bool twelveHour)
     {
         state.m_b24HourClock = twelveHour ? 0 : 1;
-        window = std::make_unique<CKivSchedule>(nullptr, frame, state);
-        window->setGeometry(0, 0, 1024, 701);
-        window->show();
-        RunPosted();
+        window = OpenScheduleWindow(frame, state);
         return *window;
     }
 

@@ -2,6 +2,7 @@
 // A main frame that records its calls, and a range given to the current
 // daily schedule's empty block as a drawn range gives it: for the schedule
 // window's tests and sheet.
+#include <memory>
 #include <QCoreApplication>
 #include "controls/KivMessageBox.h"
 #include "core/KivMainFrame.h"
@@ -50,3 +51,14 @@ struct RecordedBoxes {
     QStringList messages;
     int answer = IDOK;
 };
+
+// A schedule window at the main frame's size, shown, its first messages run.
+inline std::unique_ptr<CKivSchedule> OpenScheduleWindow(CKivMainFrame& frame, CKivAppState& state)
+{
+    auto window = std::make_unique<CKivSchedule>(nullptr, frame, state);
+    window->setGeometry(0, 0, 1024, 701);
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return window;
+}
