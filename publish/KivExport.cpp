@@ -477,9 +477,12 @@ int CKivExport::ExportToDevice(const QString& /*name*/, const QString& ip)
     return m_agent.ExportToLFD(ip.toUtf8().left(CKivDeviceList::kMaxAddress).constData(), *m_pSchedule);
 }
 
+// Posted, so a window that joins the worker never waits on it; dropped
+// with the window.
 void CKivExport::SetRowStatusFromWorker(int row, int status)
 {
-    RunOnUiThread([this, row, status] { SetRowStatus(LIST_DEVICES, row, status); });
+    QMetaObject::invokeMethod(this, [this, row, status] { SetRowStatus(LIST_DEVICES, row, status); },
+                              Qt::QueuedConnection);
 }
 
 // Displays are found by address, the map's key: a display that discovery
