@@ -584,3 +584,44 @@ TEST_F(ExportTest, FaultyDisplaysFailTheirRowOnly)
         EXPECT_EQ(Status("127.0.0.3"), "Completed") << c.name;
     }
 }
+
+// Software Update asks for exactly one display; with one, a display that
+// does not answer ends the check with its box over the frame, not over the
+// disabled page, and the buttons come back.
+TEST_F(ExportTest, SoftwareUpdateTakesOneDisplay)
+{
+    Announced("127.0.0.1", "Silent");
+    Announced("127.0.0.2", "Lobby");
+    window->RefreshDeviceGrid();
+    std::vector<QWidget*> parents;
+    std::vector<bool> pageEnabled;
+    CKivMessageBox::SetTestHook([&](const CKivMessageBox& box) {
+        messages << box.m_strMessage;
+        parents.push_back(box.GetParent());
+        pageEnabled.push_back(window->isEnabled());
+        return IDOK;
+    });
+    for (const int ticks : {0, 2}) {
+        messages.clear();
+        for (int row = 0; row < ticks; ++row)
+            window->DeviceGrid().ClickItem(row);
+        SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_SOFTWARE_UPDATE, 0));
+        EXPECT_EQ(messages, QStringList{GetLangString(4297)}) << ticks;
+        window->RefreshDeviceGrid();
+    }
+
+    window->DeviceGrid().ClickItem(0); // the silent one
+    messages.clear();
+    parents.clear();
+    pageEnabled.clear();
+    SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_SOFTWARE_UPDATE, 0));
+    window->JoinWorkers();
+    RunPosted();
+    EXPECT_EQ(messages, QStringList{GetLangString(4186)});
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_NE(parents[0], window.get());
+    EXPECT_FALSE(pageEnabled[0]); // the title buttons were off meanwhile
+    EXPECT_EQ(frame.titleButtons, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+}
