@@ -445,6 +445,7 @@ void CKivExport::PublishToDisplays()
     m_agent.SetPublishRun(m_pProgressDlg->BeginRun());
     if (m_publishThread.joinable())
         m_publishThread.join();
+    m_publishing = true;
     m_publishThread = std::thread(&CKivExport::PublishThreadProc, this, std::move(rows));
     if (m_pProgressDlg->DoModal() == IDOK)
         OnEnableButtons(true, true);
@@ -554,10 +555,11 @@ void CKivExport::PublishThreadProc(std::vector<TickedRow> rows)
     }
     if (!stop && finished > 0 && !m_agent.IsPublishDialogClosed()) {
         progress.Finish(); // its OK brings the buttons back
-        return;
+    } else {
+        m_agent.ClosePublishDialog();
+        m_selfHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
     }
-    m_agent.ClosePublishDialog();
-    m_selfHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
+    m_publishing = false;
 }
 
 // Software update. Its boxes go over the main frame (or stand alone), never

@@ -96,6 +96,8 @@ public:
     CKivSoftwareUpdateDialog& UpdateDialog() { return *m_pUpdateDlg; }
     bool IsPublished() const { return m_bPublished; }
     bool IsRefreshing() const { return m_refreshing; }
+    // The publish worker runs (its boxes may still come after the dialog ended).
+    bool IsPublishing() const { return m_publishing; }
     int GetSelectedTab() const { return m_selectedTab; }
 
 protected:
@@ -183,6 +185,7 @@ private:
     std::thread m_refreshThread;
     std::thread m_addThread;
     std::thread m_publishThread;
+    std::atomic<bool> m_publishing{false};
     std::unique_ptr<CKivSoftwareUpdateDialog> m_pUpdateDlg;
     std::thread m_updateThread;
     KivSoftwareUpdateJob m_updateJob; // read by the update worker while it runs

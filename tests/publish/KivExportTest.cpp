@@ -146,6 +146,8 @@ protected:
         });
         ok.start(10);
         SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_PUBLISH, 0));
+        // A box may still come after the dialog has closed.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsPublishing(); }, 20000));
         window->JoinWorkers();
         RunPosted();
     }
