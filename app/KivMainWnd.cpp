@@ -31,6 +31,7 @@
 #include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivSelectTemplate.h"
+#include "service/pravik.h"
 #include "screens/template/KivTemplate.h"
 
 namespace {
@@ -199,6 +200,9 @@ void CKivMainWnd::CreateStepWindows()
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
     m_pExportWnd = std::make_unique<CKivExport>(this, *this, m_state);
     m_state.m_pExportWnd = m_pExportWnd.get();
+    m_pExportWnd->AgentClient().SetUpdateService({pravik_Manager_init, pravik_Manager_setLmsUrl,
+                                                  pravik_Manager_checkUpdate_noneActKey, pravik_ErrorStack_dump,
+                                                  pravik_Manager_clean, pravik_gFree, pravik_setCaFile});
     for (QWidget* step : {static_cast<QWidget*>(m_pTemplateWnd.get()), static_cast<QWidget*>(m_pScheduleWnd.get()),
                           static_cast<QWidget*>(m_pExportWnd.get())}) {
         step->setGeometry(area);

@@ -9,6 +9,7 @@
 #include "core/KivFolders.h"
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
+#include "KivPublishError.h"
 #include "core/KivMainFrame.h"
 #include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
@@ -81,6 +82,8 @@ CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame, CKivAppState& stat
     KivSetControlId(this, 2010);
     m_agent.SetExportWindow(CKivTargetHandle(this));
     m_agent.SetPublishWindows(this, m_pProgressDlg.get());
+    m_pUpdateDlg = std::make_unique<CKivSoftwareUpdateDialog>(m_agent.m_updateProgress, nullptr);
+    m_pUpdateDlg->SetCentreOn(this);
     m_pProgressDlg->SetCentreOn(this);
     m_busy.SetCentreOn(this);
     m_pHeaderPainter = std::make_unique<CKivWndPainter>(0, 0, 0x705, CKivWndPainter::CaptionBar);
@@ -118,6 +121,8 @@ void CKivExport::JoinWorkers()
 {
     if (m_publishThread.joinable())
         m_publishThread.join();
+    if (m_updateThread.joinable())
+        m_updateThread.join();
     if (m_addThread.joinable())
         m_addThread.join();
     // The refresh worker may be asked to run again by the add worker.
@@ -236,6 +241,7 @@ LRESULT CKivExport::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case IDC_HOME: OnHome(); break;
         case IDC_BACK: OnBack(); break;
         case IDC_PUBLISH: OnPublish(); break;
+        case IDC_SOFTWARE_UPDATE: OnSoftwareUpdate(); break;
         case IDC_REFRESH: RefreshDevices(true); break;
         case IDC_ADD_MANUALLY: OnAddManually(); break;
         case IDC_DELETE: OnDeleteDevice(); break;
@@ -439,6 +445,7 @@ void CKivExport::PublishToDisplays()
     m_agent.SetPublishRun(m_pProgressDlg->BeginRun());
     if (m_publishThread.joinable())
         m_publishThread.join();
+    m_publishing = true;
     m_publishThread = std::thread(&CKivExport::PublishThreadProc, this, std::move(rows));
     if (m_pProgressDlg->DoModal() == IDOK)
         OnEnableButtons(true, true);
@@ -477,9 +484,12 @@ int CKivExport::ExportToDevice(const QString& /*name*/, const QString& ip)
     return m_agent.ExportToLFD(ip.toUtf8().left(CKivDeviceList::kMaxAddress).constData(), *m_pSchedule);
 }
 
+// Posted, so a window that joins the worker never waits on it; dropped
+// with the window.
 void CKivExport::SetRowStatusFromWorker(int row, int status)
 {
-    RunOnUiThread([this, row, status] { SetRowStatus(LIST_DEVICES, row, status); });
+    QMetaObject::invokeMethod(this, [this, row, status] { SetRowStatus(LIST_DEVICES, row, status); },
+                              Qt::QueuedConnection);
 }
 
 // Displays are found by address, the map's key: a display that discovery
@@ -545,10 +555,89 @@ void CKivExport::PublishThreadProc(std::vector<TickedRow> rows)
     }
     if (!stop && finished > 0 && !m_agent.IsPublishDialogClosed()) {
         progress.Finish(); // its OK brings the buttons back
+    } else {
+        m_agent.ClosePublishDialog();
+        m_selfHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
+    }
+    m_publishing = false;
+}
+
+// Software update. Its boxes go over the main frame (or stand alone), never
+// over this window, which is disabled meanwhile.
+void CKivExport::OnSoftwareUpdate()
+{
+    QWidget* boxParent = parentWidget();
+    if (m_deviceGrid.GetCheckedCount() != 1) {
+        ShowUpdateMessage(boxParent, 1, 0);
         return;
     }
-    m_agent.ClosePublishDialog();
-    m_selfHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 1);
+    m_updateRow = 0;
+    while (m_updateRow < m_deviceGrid.GetItemCount() && !m_deviceGrid.GetCheck(m_updateRow))
+        ++m_updateRow;
+    if (m_updateRow >= m_deviceGrid.GetItemCount())
+        return;
+    m_agent.m_updateProgress.m_cancelled = 0;
+    m_agent.FreeUpdateCheckResult();
+    OnEnableButtons(false, false);
+    const QString name = m_deviceGrid.GetItemText(m_updateRow, 1);
+    PrepareProgressDialog(1, name);
+    PrepareUpdateJob(name);
+    WriteLog("Calling CheckForSoftwareUpdateThreadProc for version check...");
+    m_updateAccepted = 0;
+    RunUpdateWorker(CheckForSoftwareUpdateThreadProc, *m_pProgressDlg);
+    const bool checkCancelled = m_agent.m_publishProgress.m_cancelled != 0;
+    if (m_updateAccepted == 1 && !checkCancelled) {
+        PrepareUpdateDialog(m_agent);
+        WriteLog("Calling SoftwareUpdateThreadProc...");
+        RunUpdateWorker(SoftwareUpdateThreadProc, *m_pUpdateDlg);
+        if (m_agent.m_updateProgress.m_cancelled)
+            return; // the worker brings the buttons back when it stops
+    }
+    // A cancelled check still uses the client: its worker brings them back.
+    if (!checkCancelled)
+        OnEnableButtons(true, true);
+}
+
+void CKivExport::PrepareUpdateJob(const QString& name)
+{
+    const QByteArray* ip = m_deviceGrid.GetItemData(m_updateRow);
+    QWidget* boxParent = parentWidget();
+    m_updateJob.client = &m_agent;
+    m_updateJob.row = m_updateRow;
+    m_updateJob.name = name;
+    m_updateJob.ip = ip ? ip->left(CKivDeviceList::kMaxAddress) : QByteArray();
+    m_updateJob.boxParent = boxParent;
+    m_updateJob.exportWindow = m_selfHandle;
+    m_updateJob.checkDialog = CKivTargetHandle(m_pProgressDlg.get());
+    m_updateJob.updateDialog = CKivTargetHandle(m_pUpdateDlg.get());
+    m_updateJob.confirmOpen = &m_agent.m_publishProgress.m_confirmOpen;
+    m_updateJob.updateAccepted = &m_updateAccepted;
+    m_updateJob.showUpdateMessage = [boxParent](int situation, int type) {
+        ShowUpdateMessage(boxParent, situation, type);
+    };
+    m_updateJob.showUpdateError = [this, boxParent](int code) { ShowUpdateError(code, m_agent, boxParent); };
+    m_updateJob.copySoftwareToUsb = [this](const QString& source) { return CopySoftwareToUsb(source); };
+}
+
+bool CKivExport::CopySoftwareToUsb(const QString& source)
+{
+    LPARAM run = 0;
+    RunOnUiThread([this, &run] { run = m_busy.BeginRun(); });
+    const QString root = FindRemovableDrive();
+    m_busyHandle.Post(WM_CLOSE, 1, run);
+    return CopySoftwareToStick(m_updateJob.boxParent, root, QByteArray(m_agent.m_extension),
+                               QByteArray(m_agent.m_newVersion ? m_agent.m_newVersion : ""), source);
+}
+
+// Runs the worker under its dialog with the frame's title buttons off.
+void CKivExport::RunUpdateWorker(int (*worker)(KivSoftwareUpdateJob&), CKivLayeredPanel& dialog)
+{
+    m_frame.EnableTitleButtons(false);
+    if (m_updateThread.joinable())
+        m_updateThread.join();
+    m_updateThread = std::thread([this, worker] { worker(m_updateJob); });
+    dialog.DoModal();
+    m_frame.EnableTitleButtons(true);
 }
 
 void CKivExport::PrepareProgressDialog(int mode, const QString& deviceName)

@@ -19,6 +19,8 @@
 #include "KivDeviceDiscovery.h"
 #include "KivDeviceList.h"
 #include "KivProgressBarDlg.h"
+#include "KivSoftwareUpdateDialog.h"
+#include "KivSoftwareUpdateWorkers.h"
 #include "controls/KivCircularProgress.h"
 #include "controls/KivCustomGridControl.h"
 #include "guilib/KivSkinButton.h"
@@ -91,8 +93,11 @@ public:
     CKivAddDeviceDlg& AddDeviceDlg() { return *m_pAddDeviceDlg; }
     CKivCircularProgress& Busy() { return m_busy; }
     CKivProgressBarDlg& PublishProgressDialog() { return *m_pProgressDlg; }
+    CKivSoftwareUpdateDialog& UpdateDialog() { return *m_pUpdateDlg; }
     bool IsPublished() const { return m_bPublished; }
     bool IsRefreshing() const { return m_refreshing; }
+    // The publish worker runs (its boxes may still come after the dialog ended).
+    bool IsPublishing() const { return m_publishing; }
     int GetSelectedTab() const { return m_selectedTab; }
 
 protected:
@@ -111,6 +116,12 @@ private:
     void OnDeleteDevice();
     void OnAddDeviceRequest(WPARAM wParam);
     void OnPublish();
+    void OnSoftwareUpdate();
+    // The job of the update workers for the display of m_updateRow.
+    void PrepareUpdateJob(const QString& name);
+    // The package onto the first removable drive, found under the spinner.
+    bool CopySoftwareToUsb(const QString& source);
+    void RunUpdateWorker(int (*worker)(KivSoftwareUpdateJob&), CKivLayeredPanel& dialog);
     void PublishToDisplays();
     void PublishToUsb();
     // One row of the display grid, as the publish worker reads it.
@@ -174,6 +185,12 @@ private:
     std::thread m_refreshThread;
     std::thread m_addThread;
     std::thread m_publishThread;
+    std::atomic<bool> m_publishing{false};
+    std::unique_ptr<CKivSoftwareUpdateDialog> m_pUpdateDlg;
+    std::thread m_updateThread;
+    KivSoftwareUpdateJob m_updateJob; // read by the update worker while it runs
+    int m_updateRow = -1;
+    std::atomic<int> m_updateAccepted{0};
     CKivTargetHandle m_selfHandle{this}; // the workers' way back to this window
     CKivSchedulePublish* m_pSchedule = nullptr; // set before the publish worker starts
     std::mutex m_agentLock; // one identity query at a time

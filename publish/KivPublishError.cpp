@@ -1,6 +1,8 @@
 #include "KivPublishError.h"
 
+#include <QWidget>
 #include "KivAgentClient.h"
+#include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
 
 namespace {
@@ -70,4 +72,18 @@ KivUpdateErrorText UpdateErrorText(int code, int socketError)
     case AGENT_ERR_MODEL_CODE: return {Text(4341)};
     default: return {IsAgentCode(code) ? NetworkCheck(code, socketError) : QString()};
     }
+}
+
+void ShowUpdateError(int code, const CKivAgentClient& client, QWidget* parent)
+{
+    const KivUpdateErrorText form = UpdateErrorText(code, client.m_socketError);
+    if (form.text.isEmpty())
+        return;
+    CKivMessageBox box(parent);
+    box.SetMessage(form.text, QString(), 0);
+    if (form.tall) {
+        box.m_nHeight = CKivMessageBox::kTallHeight;
+        box.m_bStandardFrame = false;
+    }
+    box.DoModal();
 }

@@ -3,6 +3,9 @@
 // display that failed during a publish, and for a failed version check.
 #include <QString>
 
+class CKivAgentClient;
+class QWidget;
+
 // What a publish failure shows. A code without a text of its own shows
 // 4209, so a run never ends with its dialog still turning.
 struct KivPublishErrorBox {
@@ -23,3 +26,5 @@ struct KivUpdateErrorText {
     bool tall = false;
 };
 KivUpdateErrorText UpdateErrorText(int code, int socketError);
+// The version check's box for code over parent (nothing for a code without text). Any thread.
+void ShowUpdateError(int code, const CKivAgentClient& client, QWidget* parent);

@@ -26,7 +26,7 @@ struct KivSoftwareUpdateJob {
     CKivTargetHandle checkDialog; // the version-check progress dialog
     CKivTargetHandle updateDialog;
     // Set while the check dialog asks whether to cancel.
-    const std::atomic<bool>* confirmOpen = nullptr;
+    const std::atomic<int>* confirmOpen = nullptr;
     // Set to 1 when the user chose Download Now.
     std::atomic<int>* updateAccepted = nullptr;
     // The publish window's messages: the situation's box (4298 is situation 2), an agent error's box.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include "ControlsTestSupport.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivAppState.h"
@@ -21,6 +22,11 @@
 #include "KivDriveTree.h"
 #include "KivTestDisplay.h"
 #include "KivTestEnv.h"
+#include "KivTestProgram.h"
+#include "KivWaitFor.h"
+#include "documents/xml/KivXmlStore.h"
+#include "platform/KivResources.h"
+#include "publish/KivProgressBarDlg.h"
 
 namespace {
 
@@ -48,9 +54,10 @@ struct FakeSchedule : QWidget, CKivScheduleStep, CKivSchedulePublish {
     int GetEntryMode() const override { return entryMode; }
     void SetEntryMode(int mode) override { entryMode = mode; }
     void SetBackVisible(bool visible) override { back = visible; }
-    std::unique_ptr<CKivScheduleProgram> MakeProgram() override { return nullptr; }
+    std::unique_ptr<CKivScheduleProgram> MakeProgram() override { return makeProgram ? makeProgram() : nullptr; }
     bool ExportToUSB(const QString&, int) override { return false; }
     void ResetAll() override { ++resets; }
+    std::function<std::unique_ptr<CKivScheduleProgram>()> makeProgram;
     int arrows = -1;
     int entryMode = 0;
     bool back = false;
@@ -121,8 +128,61 @@ protected:
     CKivAppStateInstall install{state};
     FakeFrame frame;
     FakeSchedule schedule;
-    CKivTestDisplay m_first{QDir::tempPath()};
-    CKivTestDisplay m_second{QDir::tempPath()};
+    // Ticks the rows of these addresses and presses Publish; a finished
+    // dialog's OK is clicked. The boxes answer with answer.
+    void Publish(const QStringList& ips)
+    {
+        window->RefreshDeviceGrid();
+        CCustomGridControl& grid = window->DeviceGrid();
+        for (int row = 0; row < grid.GetItemCount(); ++row) {
+            if (ips.contains(QString::fromUtf8(*grid.GetItemData(row))))
+                grid.ClickItem(row);
+        }
+        CKivProgressBarDlg& dialog = window->PublishProgressDialog();
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [&] {
+            if (dialog.isVisible() && dialog.IsFinishedShown())
+                ClickButton(dialog.GetOkButton());
+        });
+        ok.start(10);
+        SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_PUBLISH, 0));
+        // A box may still come after the dialog has closed.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsPublishing(); }, 20000));
+        window->JoinWorkers();
+        RunPosted();
+    }
+    void ClickButton(CKivVirtualWindow* button)
+    {
+        CKivProgressBarDlg& dialog = window->PublishProgressDialog();
+        const QPoint centre = button->GetRect().ToQRect().center();
+        QTest::mouseMove(&dialog, centre);
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, centre);
+    }
+    // A schedule of one block that plays a clip of size bytes.
+    void ScheduleOfOneClip(int size)
+    {
+        ASSERT_EQ(m_store.LoadTemplates("<ROOT/>", LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512))), S_OK);
+        const QString clip = QDir::homePath() + QStringLiteral("/clip.mp4");
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'c'));
+        file.close();
+        schedule.makeProgram = [clip] { return MakeTestProgram({{clip}}); };
+    }
+    QString Status(const QString& ip) const
+    {
+        CCustomGridControl& grid = window->DeviceGrid();
+        for (int row = 0; row < grid.GetItemCount(); ++row) {
+            if (QString::fromUtf8(*grid.GetItemData(row)) == ip)
+                return grid.GetItemText(row, 2);
+        }
+        return {};
+    }
+
+    CKivXmlStore m_store;
+    CKivXmlTemplatesInstall m_templates{m_store.m_templates};
+    CKivTestDisplay m_first{QDir::tempPath() + QStringLiteral("/first")};
+    CKivTestDisplay m_second{QDir::tempPath() + QStringLiteral("/second")};
     KivDriveTree m_drives;
     std::unique_ptr<CKivExport> window;
     QStringList messages;
@@ -423,4 +483,147 @@ TEST_F(ExportTest, ClosingDuringTheFirstRefreshEndsItsWorker)
     EXPECT_TRUE(second->IsRefreshing());
     second.reset();
     KivDelay::SetScale(0);
+}
+
+TEST_F(ExportTest, FirstDisplaySilentYesGoesOnNoStops)
+{
+    ScheduleOfOneClip(200000);
+    Announced("127.0.0.1", "Silent"); // nothing listens there
+    Announced("127.0.0.2", "Lobby");
+    CKivProgressBar& progress = window->AgentClient().m_publishProgress;
+    QStringList captions;
+    m_first.Change([&](auto& b) { b.byteObserver = [&](std::int64_t) { captions << progress.GetTexts().totalCaption; }; });
+
+    Publish({"127.0.0.1", "127.0.0.2"});
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], GetLangString(4381));
+    EXPECT_EQ(messages[1], GetLangString(4209) + " (Silent)\n" + GetLangString(4211));
+    EXPECT_EQ(captions.first(), "Total (1/2)");
+    EXPECT_EQ(progress.GetTexts().totalCaption, "Total (2/2)");
+    EXPECT_EQ(Status("127.0.0.1"), "Failed");
+    EXPECT_EQ(Status("127.0.0.2"), "Completed");
+    EXPECT_TRUE(window->IsPublished());
+    EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+    const size_t received = m_first.Files().size();
+    EXPECT_EQ(received, 2u);
+
+    // No: the run stops, the buttons come back, the second row is left as it is.
+    messages.clear();
+    CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
+        messages << box.m_strMessage;
+        return messages.size() == 1 ? IDOK : IDCANCEL;
+    });
+    Publish({"127.0.0.1", "127.0.0.2"});
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(Status("127.0.0.1"), "Failed");
+    EXPECT_EQ(Status("127.0.0.2"), "Connected");
+    EXPECT_EQ(m_first.Files().size(), received);
+    EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+}
+
+TEST_F(ExportTest, CancelWhileTheSecondOfThreeReceives)
+{
+    ScheduleOfOneClip(2000000);
+    CKivTestDisplay third(QDir::tempPath() + QStringLiteral("/third"));
+    ASSERT_TRUE(third.Start(m_first.DataPort(), m_first.ControlPort(), "127.0.0.4"));
+    Announced("127.0.0.2", "One");
+    Announced("127.0.0.3", "Two");
+    Announced("127.0.0.4", "Three");
+    std::atomic<bool> pressed{false};
+    m_second.Change([&](auto& b) {
+        b.replyDelayMs = 100;
+        b.byteObserver = [&](std::int64_t) {
+            if (!pressed.exchange(true))
+                QMetaObject::invokeMethod(window.get(), [this] {
+                    ClickButton(window->PublishProgressDialog().GetCancelButton());
+                }, Qt::QueuedConnection);
+        };
+    });
+    Publish({"127.0.0.2", "127.0.0.3", "127.0.0.4"});
+    EXPECT_EQ(messages, QStringList{GetLangString(4381)}); // no box for a cancel
+    EXPECT_EQ(Status("127.0.0.2"), "Completed");
+    EXPECT_EQ(Status("127.0.0.3"), "Failed");
+    EXPECT_EQ(Status("127.0.0.4"), "Connected");
+    EXPECT_TRUE(third.Files().empty());
+    bool cancelSeen = false;
+    for (const auto& frame : m_second.Frames())
+        cancelSeen |= frame.control && frame.command == AGENT_CMD_CANCEL && frame.body == "1";
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_TRUE(WaitFor([&] { RunPosted(); return Enabled(CKivExport::IDC_PUBLISH); }));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
+}
+
+// A display that fails midway fails its row, and the run ends (a socket
+// error) or asks to go on (no space) by its code; never "Completed", never
+// a hang, and the client serves the next display.
+TEST_F(ExportTest, FaultyDisplaysFailTheirRowOnly)
+{
+    ScheduleOfOneClip(3000000);
+    window->AgentClient().SetReceiveTimeout(500);
+    Announced("127.0.0.2", "Faulty");
+    Announced("127.0.0.3", "Good");
+    const struct {
+        const char* name;
+        std::function<void(CKivTestDisplay::Behaviour&)> fault;
+        const char* second;
+    } cases[] = {
+        {"resets after half a file", [](auto& b) { b.dropAfterBytes = 1500000; }, "Connected"},
+        {"stops reading", [](auto& b) { b.stopReadingFiles = true; }, "Connected"},
+        {"refuses the count", [](auto& b) { b.countKind = 'N'; b.countBody.clear(); }, "Completed"},
+    };
+    for (const auto& c : cases) {
+        m_first.Change([](auto& b) { b = CKivTestDisplay::Behaviour(); });
+        m_first.Change(c.fault);
+        messages.clear();
+        Publish({"127.0.0.2", "127.0.0.3"});
+        EXPECT_EQ(Status("127.0.0.2"), "Failed") << c.name;
+        EXPECT_EQ(Status("127.0.0.3"), c.second) << c.name << qPrintable(messages.join("|"));
+        EXPECT_EQ(messages.size(), 2) << c.name << " " << qPrintable(messages.join('|'));
+        EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH)) << c.name;
+        Publish({"127.0.0.3"}); // the faulty row's tick goes with the grid's refill
+        EXPECT_EQ(Status("127.0.0.3"), "Completed") << c.name;
+    }
+}
+
+// Software Update asks for exactly one display; with one, a display that
+// does not answer ends the check with its box over the frame, not over the
+// disabled page, and the buttons come back.
+TEST_F(ExportTest, SoftwareUpdateTakesOneDisplay)
+{
+    Announced("127.0.0.1", "Silent");
+    Announced("127.0.0.2", "Lobby");
+    window->RefreshDeviceGrid();
+    std::vector<QWidget*> parents;
+    std::vector<bool> pageEnabled;
+    CKivMessageBox::SetTestHook([&](const CKivMessageBox& box) {
+        messages << box.m_strMessage;
+        parents.push_back(box.GetParent());
+        pageEnabled.push_back(window->isEnabled());
+        return IDOK;
+    });
+    for (const int ticks : {0, 2}) {
+        messages.clear();
+        for (int row = 0; row < ticks; ++row)
+            window->DeviceGrid().ClickItem(row);
+        SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_SOFTWARE_UPDATE, 0));
+        EXPECT_EQ(messages, QStringList{GetLangString(4297)}) << ticks;
+        window->RefreshDeviceGrid();
+    }
+
+    window->DeviceGrid().ClickItem(0); // the silent one
+    messages.clear();
+    parents.clear();
+    pageEnabled.clear();
+    SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_SOFTWARE_UPDATE, 0));
+    window->JoinWorkers();
+    RunPosted();
+    EXPECT_EQ(messages, QStringList{GetLangString(4186)});
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_NE(parents[0], window.get());
+    EXPECT_FALSE(pageEnabled[0]); // the title buttons were off meanwhile
+    EXPECT_EQ(frame.titleButtons, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_PUBLISH));
+    EXPECT_TRUE(Enabled(CKivExport::IDC_SOFTWARE_UPDATE));
 }
