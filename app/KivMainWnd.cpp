@@ -20,6 +20,7 @@
 #include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
 #include "core/KivResourceBitmap.h"
+#include "core/KivSettings.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
@@ -203,6 +204,10 @@ void CKivMainWnd::CreateStepWindows()
     m_pExportWnd->AgentClient().SetUpdateService({pravik_Manager_init, pravik_Manager_setLmsUrl,
                                                   pravik_Manager_checkUpdate_noneActKey, pravik_ErrorStack_dump,
                                                   pravik_Manager_clean, pravik_gFree, pravik_setCaFile});
+    // The certificates the update service and its downloads are checked against; none: the system's store.
+    QString caFile;
+    if (ReadSettingString(QStringLiteral("LmsCaFile"), caFile))
+        m_pExportWnd->AgentClient().SetTrustedCaFile(caFile);
     for (QWidget* step : {static_cast<QWidget*>(m_pTemplateWnd.get()), static_cast<QWidget*>(m_pScheduleWnd.get()),
                           static_cast<QWidget*>(m_pExportWnd.get())}) {
         step->setGeometry(area);
