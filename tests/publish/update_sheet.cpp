@@ -1,17 +1,34 @@
-// Draws the software update into PNGs to look at: the update dialog while
-// downloading, while sending and done, and the Download Now box of a version
-// check. Writes into the folder given as the first argument, else KIV_SHEET_DIR.
+// Draws the software update into PNGs to look at: the progress dialog in its
+// version-check form, the Download Now box of a version check, and the update
+// dialog while downloading, while sending and done. Writes into the folder
+// given as the first argument, else KIV_SHEET_DIR.
 #include <QApplication>
 #include <QTimer>
 #include "KivSheetApp.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
+#include "publish/KivProgressBar.h"
+#include "publish/KivProgressBarDlg.h"
 #include "publish/KivSoftwareUpdateDialog.h"
 #include "publish/KivSoftwareUpdateProgressBar.h"
 
 namespace {
 
 bool g_ok = true;
+
+// The form the publish window prepares for the check of one display.
+void VersionCheck(const QDir& out)
+{
+    CKivProgressBar progress;
+    progress.m_versionCheck = true;
+    progress.SetTexts({GetLangString(4289), QString(), GetLangString(4290) + QStringLiteral(": Lobby Display"), {}});
+    CKivProgressBarDlg dialog(progress);
+    QTimer::singleShot(60, &dialog, [&] {
+        g_ok = KivSheetShot(dialog, out, QStringLiteral("version_check.png")) && g_ok;
+        PostMessage(&dialog, WM_CLOSE, 1);
+    });
+    dialog.DoModal();
+}
 
 void UpdateDialog(const QDir& out)
 {
@@ -22,6 +39,7 @@ void UpdateDialog(const QDir& out)
         state.m_downloadState = 1;
         state.m_currentBytes = 620;
         state.SetDownloadProgress();
+        state.SetStatusText(GetLangString(4294));
         state.SetDetailText(GetLangString(4312)
                             + QStringLiteral("/home/user/Documents/Quorvex Corvanta/Temp/T-KTM1300.1Upgrade_package.msd"));
         QApplication::processEvents();
@@ -72,7 +90,8 @@ int main(int argc, char** argv)
 {
     KivSheetApp app(argc, argv, KIV_SHEET_DIR);
     app.LoadLanguage(QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml"));
-    UpdateDialog(app.Out());
+    VersionCheck(app.Out());
     DownloadNowBox(app.Out());
+    UpdateDialog(app.Out());
     return app.Exit(g_ok);
 }
