@@ -178,7 +178,9 @@ TEST_F(ScheduleProgramTest, ResetAllLeavesANewSchedule)
     ASSERT_TRUE(GiveRange(W(), {H(8), H(9)}));
     ASSERT_EQ(AddInputSource(0), 0);
     AddDailySchedule();
-    ASSERT_TRUE(GiveRange(W(), {H(10), H(11)}));
+    for (int h = 10; h < 14; ++h)
+        ASSERT_TRUE(GiveRange(W(), {H(h), H(h + 1)}));
+    ASSERT_TRUE(W().GetRightArrow()->isVisibleTo(window.get()));
     SendMessage(window.get(), WM_KIV_BROWSER_EXPANDED, 0, 1);
     W().m_timerInfo = {1, QStringLiteral("Mon"), 100, 200, 7};
     W().m_strFilePath = QStringLiteral("/tmp/x.sch");
@@ -196,6 +198,8 @@ TEST_F(ScheduleProgramTest, ResetAllLeavesANewSchedule)
     EXPECT_EQ(Block(0).GetDuration(), 0);
     EXPECT_EQ(Block(0).GetPlaylist()->GetSlotCount(), 0);
     EXPECT_TRUE(W().GetPane(0)->isVisible());
+    EXPECT_TRUE(W().GetRightArrow()->isHidden());
+    EXPECT_TRUE(W().GetLeftArrow()->isHidden());
     for (int k = 0; k < 7; ++k) {
         EXPECT_TRUE(W().GetWeekdayBox(k).GetCheck()) << k;
         EXPECT_TRUE(W().GetWeekdayBox(k).isEnabled()) << k;
