@@ -126,6 +126,19 @@ TEST_F(ScheduleProgramTest, ABlockEndingAtMidnightLastsToTheEndOfTheDay)
     EXPECT_EQ(Blocks(*program)[0]->m_nDuration, 3600);
 }
 
+TEST_F(ScheduleProgramTest, TwelveHourInputsGiveTheSameSeconds)
+{
+    state.m_b24HourClock = 0;
+    window = OpenScheduleWindow(frame, state);
+    for (const TimeRange& r : {TimeRange{H(0), H(1, 30)}, TimeRange{H(11, 50), H(12, 10)}, TimeRange{H(22), H(24)}})
+        ASSERT_TRUE(GiveRange(W(), r));
+    const auto program = W().MakeProgram();
+    std::vector<std::pair<std::int64_t, std::int64_t>> written;
+    for (const CKivFrameSchedule* b : Blocks(*program))
+        written.emplace_back(b->m_nStartTime, b->m_nDuration);
+    EXPECT_EQ(written, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 5400}, {42600, 1200}, {79200, 7200}}));
+}
+
 TEST_F(ScheduleProgramTest, AWorkerBuildsTheProgramOnTheUiThread)
 {
     ASSERT_TRUE(GiveRange(W(), {H(6), H(7)}));
