@@ -1,0 +1,209 @@
+// The program from home to the displays: a content saved in the template
+// step and scheduled into the first block, the publish step with two test
+// displays on the standard ports of 127.0.0.2 and 127.0.0.3 found by their
+// announcements, Publish, and what each display received.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include "KivStudioTest.h"
+#include "KivTestDisplay.h"
+#include "KivTestEnv.h"
+#include "KivWaitFor.h"
+#include "core/KivFolders.h"
+#include "core/KivLanguage.h"
+#include "documents/content/KivContent.h"
+#include "documents/content/KivFileItem.h"
+#include "publish/KivAgentClient.h"
+#include "publish/KivExport.h"
+#include "screens/schedule/KivSchedule.h"
+#include "screens/schedule/KivDragContentWnd.h"
+#include "screens/schedule/KivScheduleContentObjHolder.h"
+#include "screens/schedule/KivScheduleContentWndHolder.h"
+#include "screens/schedule/KivSchedulerContentObject.h"
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files below root, as paths relative to it.
+QStringList FilesBelow(const QString& root)
+{
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class PublishFlowTest : public KivStudioTest {
+protected:
+    void SetUp() override
+    {
+        defaultAnswer = IDOK;
+        // Hall refuses the count with no free space left.
+        m_hall.Change([](CKivTestDisplay::Behaviour& b) {
+            b.name = "Hall";
+            b.countKind = 'N';
+            b.countBody.clear();
+        });
+        m_lobby.Change([](CKivTestDisplay::Behaviour& b) { b.name = "Lobby"; });
+        ASSERT_TRUE(m_lobby.Start(AGENT_DATA_PORT, AGENT_CONTROL_PORT, "127.0.0.2"));
+        ASSERT_TRUE(m_hall.Start(AGENT_DATA_PORT, AGENT_CONTROL_PORT, "127.0.0.3"));
+        KivStudioTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StopAnnouncing();
+        KivStudioTest::TearDown();
+        m_lobby.Stop();
+        m_hall.Stop();
+    }
+
+    CKivExport& Publish() { return *static_cast<CKivExport*>(app.m_state.m_pExportWnd); }
+    CKivSchedule& Schedule() { return *static_cast<CKivSchedule*>(app.m_state.m_pScheduleWnd); }
+
+    // Discovery listens on loopback from now on; both displays announce
+    // themselves until the map knows them.
+    void DisplaysAnnounce()
+    {
+        // The step windows come just after the frame shows.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return app.m_state.m_pExportWnd != nullptr; }, 10000));
+        Publish().JoinWorkers();
+        Publish().Discovery().SetInterfaces({QStringLiteral("127.0.0.1")});
+        Publish().RefreshDevices(false);
+        Publish().JoinWorkers();
+        m_announcer = std::thread([this] {
+            while (!m_stopAnnouncing) {
+                CKivTestDisplay::Announce("Lobby", "0x01", "1", DISCOVERY_PORT, "127.0.0.2");
+                CKivTestDisplay::Announce("Hall", "0x01", "1", DISCOVERY_PORT, "127.0.0.3");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        ASSERT_TRUE(WaitFor([this] {
+            std::lock_guard lock(app.m_state.m_deviceMapLock);
+            return app.m_state.m_deviceMap.size() == 2;
+        }));
+        StopAnnouncing();
+    }
+    void StopAnnouncing()
+    {
+        m_stopAnnouncing = true;
+        if (m_announcer.joinable())
+            m_announcer.join();
+    }
+    QString Status(const QString& ip)
+    {
+        CCustomGridControl& grid = Publish().DeviceGrid();
+        for (int row = 0; row < grid.GetItemCount(); ++row) {
+            if (QString::fromUtf8(*grid.GetItemData(row)) == ip)
+                return grid.GetItemText(row, 2);
+        }
+        return {};
+    }
+
+    CKivTestDisplay m_lobby{KivTestEnv::Home() + QStringLiteral("/lobby")};
+    CKivTestDisplay m_hall{KivTestEnv::Home() + QStringLiteral("/hall")};
+    std::thread m_announcer;
+    std::atomic<bool> m_stopAnnouncing{false};
+};
+
+} // namespace
+
+TEST_F(PublishFlowTest, AContentScheduledFromTheTemplateStepReachesTheDisplay)
+{
+    DisplaysAnnounce();
+    const QString folder = KivTestEnv::Home() + QStringLiteral("/saved");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Welcome.lfd");
+    OpenFromGallery(QStringLiteral("general_01.lfd"));
+    const QString templateFolder = QFileInfo(Canvas().GetContent()->GetFilePath()).path();
+    SaveAs(path);
+    ASSERT_FALSE(Canvas().m_bModified);
+
+    // Schedule: the content goes into the first block, a picture after it
+    // through the block's add area; Next to the publish step.
+    Click(Control(&Step(), CKivTemplate::IDC_SCHEDULE));
+    ASSERT_TRUE(Schedule().isVisible());
+    CKivScheduleContentWndHolder* playlist = Schedule().GetRow(0)->GetBlock(0)->GetPlaylist();
+    ASSERT_EQ(playlist->GetSlotCount(), 1);
+    QImage photo(640, 360, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    const QString picture = KivTestEnv::Home() + QStringLiteral("/lobby photo.png");
+    ASSERT_TRUE(photo.save(picture));
+    dialogAnswer = {picture};
+    MouseClick(playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA), QPoint(40, 10));
+    ASSERT_EQ(playlist->GetSlotCount(), 2);
+    Click(Control(&Schedule(), CKivSchedule::IDC_NEXT));
+    ASSERT_TRUE(Publish().isVisible());
+    CCustomGridControl& grid = Publish().DeviceGrid();
+    ASSERT_EQ(grid.GetItemCount(), 2);
+    for (int row = 0; row < grid.GetItemCount(); ++row)
+        grid.ClickItem(row);
+    Click(Control(&Publish(), CKivExport::IDC_PUBLISH));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Publish().IsPublishing(); }, 60000));
+    Publish().JoinWorkers();
+    RunPosted();
+
+    // Lobby took everything; Hall refused the count: the last display's box, no question.
+    const QStringList boxes{GetLangString(4381), GetLangString(4209) + ' ' + GetLangString(4210)};
+    EXPECT_EQ(asked.join(" | ").toStdString(), boxes.join(" | ").toStdString());
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.2")).toStdString(), "Completed");
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.3")).toStdString(), "Failed");
+    EXPECT_TRUE(m_hall.Files().empty());
+    EXPECT_TRUE(Control(&Publish(), CKivExport::IDC_PUBLISH)->isEnabled());
+    EXPECT_TRUE(Control(&Publish(), CKivExport::IDC_SOFTWARE_UPDATE)->isEnabled());
+
+    // The .sch, without local paths, names the program's and the entries' folders.
+    const QStringList received = FilesBelow(m_lobby.Root());
+    const QStringList schedules = received.filter(QRegularExpression(QStringLiteral("^Schedules/[^/]+/[^/]+\\.sch$")));
+    ASSERT_EQ(schedules.size(), 1) << qPrintable(received.join(' '));
+    const QByteArray sch = Bytes(m_lobby.Root() + QLatin1Char('/') + schedules[0]);
+    EXPECT_TRUE(sch.contains(schedules[0].section(QLatin1Char('/'), 1, 1).toUtf8())) << "the program id";
+    EXPECT_FALSE(sch.contains(folder.toUtf8()));
+    EXPECT_FALSE(sch.contains(templateFolder.toUtf8()));
+    const QStringList lfds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Welcome\\.lfd$")));
+    ASSERT_EQ(lfds.size(), 1) << qPrintable(received.join(' '));
+    const QString contentFolder = QFileInfo(lfds[0]).path();
+    EXPECT_TRUE(sch.contains(contentFolder.section(QLatin1Char('/'), 1).toUtf8())) << "the entry's file id";
+    EXPECT_FALSE(Bytes(m_lobby.Root() + QLatin1Char('/') + lfds[0]).contains(folder.toUtf8()));
+
+    CKivContent saved;
+    ASSERT_GE(saved.Load(path, false), 0);
+    // Every file item arrived; the preview and the background as they are,
+    // the zone pictures scaled to their zones.
+    for (const auto& item : saved.GetFileItems()) {
+        const QString name = QFileInfo(item->GetFilePath()).fileName();
+        EXPECT_FALSE(QImage(m_lobby.Root() + QLatin1Char('/') + contentFolder + QLatin1Char('/') + name).isNull())
+            << name.toStdString();
+    }
+    const QString background = QFileInfo(saved.GetLocalPage().GetBackgroundImage()).fileName();
+    const std::pair<QString, QString> asTheyAre[] = {{QStringLiteral("Welcome.lfd.png"), path + QStringLiteral(".png")},
+                                                     {background, templateFolder + QLatin1Char('/') + background}};
+    for (const auto& [name, original] : asTheyAre) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = Bytes(original);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(Bytes(m_lobby.Root() + QLatin1Char('/') + contentFolder + QLatin1Char('/') + name), bytes);
+    }
+    // The picture stands alone in the folder of its entry.
+    const QStringList pictures =
+        received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/lobby photo\\.png$")));
+    ASSERT_EQ(pictures.size(), 1) << qPrintable(received.join(' '));
+    EXPECT_NE(QFileInfo(pictures[0]).path(), contentFolder);
+    EXPECT_TRUE(sch.contains(QFileInfo(pictures[0]).path().section(QLatin1Char('/'), 1).toUtf8()));
+    EXPECT_EQ(Bytes(m_lobby.Root() + QLatin1Char('/') + pictures[0]), Bytes(picture));
+    for (const auto& file : m_lobby.Files())
+        EXPECT_TRUE(file.complete) << file.name.constData();
+}
