@@ -133,7 +133,7 @@ TEST_F(PublishFlowTest, AContentScheduledFromTheTemplateStepReachesTheDisplay)
     ASSERT_FALSE(Canvas().m_bModified);
 
     // Schedule: the content goes into the first block, a picture after it
-    // through the block's add area; Next to the publish step.
+    // through the block's add area; Save, then Next to the publish step.
     Click(Control(&Step(), CKivTemplate::IDC_SCHEDULE));
     ASSERT_TRUE(Schedule().isVisible());
     CKivScheduleContentWndHolder* playlist = Schedule().GetRow(0)->GetBlock(0)->GetPlaylist();
@@ -145,6 +145,13 @@ TEST_F(PublishFlowTest, AContentScheduledFromTheTemplateStepReachesTheDisplay)
     dialogAnswer = {picture};
     MouseClick(playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA), QPoint(40, 10));
     ASSERT_EQ(playlist->GetSlotCount(), 2);
+    // Save: a new schedule asks for its file.
+    const QString schedulePath = folder + QStringLiteral("/Week.sch");
+    dialogAnswer = {schedulePath};
+    auto* save = static_cast<CKivSaveButtonControl*>(Control(&Schedule(), CKivSchedule::IDC_SAVE_BUTTON));
+    ASSERT_NE(save, nullptr);
+    Click(&save->GetMainButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(schedulePath); }, 10000));
     Click(Control(&Schedule(), CKivSchedule::IDC_NEXT));
     ASSERT_TRUE(Publish().isVisible());
     CCustomGridControl& grid = Publish().DeviceGrid();
@@ -173,6 +180,8 @@ TEST_F(PublishFlowTest, AContentScheduledFromTheTemplateStepReachesTheDisplay)
     EXPECT_TRUE(sch.contains(schedules[0].section(QLatin1Char('/'), 1, 1).toUtf8())) << "the program id";
     EXPECT_FALSE(sch.contains(folder.toUtf8()));
     EXPECT_FALSE(sch.contains(templateFolder.toUtf8()));
+    for (const QByteArray& file : {Bytes(schedulePath), sch})
+        EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png")) << "saved and sent alike";
     const QStringList lfds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Welcome\\.lfd$")));
     ASSERT_EQ(lfds.size(), 1) << qPrintable(received.join(' '));
     const QString contentFolder = QFileInfo(lfds[0]).path();
