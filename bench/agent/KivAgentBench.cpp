@@ -96,9 +96,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The client's log goes to a temporary home, not the user's.
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/.local/share"));
+    KivBenchUseHome(home.path());
     g_path = home.path() + "/bench.bin";
     if (!KivBenchWriteRandomFile(g_path, kFileSize, 7)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(g_path));

@@ -6,6 +6,15 @@
 #include <QRandomGenerator>
 #include <QString>
 
+// Points HOME and the XDG folders at home, so logs and working copies stay
+// out of the user's folders.
+inline void KivBenchUseHome(const QString& home)
+{
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+}
+
 // Writes size bytes (a multiple of 1 MiB) of seeded random data; false when it cannot.
 inline bool KivBenchWriteRandomFile(const QString& path, std::int64_t size, quint32 seed)
 {

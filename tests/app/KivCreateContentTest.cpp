@@ -14,6 +14,7 @@
 #include <QTimer>
 #include "ControlsTestSupport.h"
 #include "KivTestClips.h"
+#include "KivStudioTest.h"
 #include "KivTestEnv.h"
 #include "app/KivMainWnd.h"
 #include "app/KivStudioApp.h"
@@ -44,70 +45,8 @@
 
 namespace {
 
-// The whole program started as a user starts it, driven through its windows.
-// Every message box and file dialog is recorded; a box is answered from
-// answers, else Cancel.
-class CreateContentTest : public ::testing::Test {
+class CreateContentTest : public KivStudioTest {
 protected:
-    void SetUp() override
-    {
-        KivTestEnv::ResetHome();
-        KivShellFolders::SetInstallFolder(QStringLiteral(KIV_INSTALL_DIR));
-        CKivMessageBox::SetTestHook([this](const CKivMessageBox& box) {
-            asked << box.m_strMessage;
-            return answers.isEmpty() ? IDCANCEL : answers.takeFirst();
-        });
-        KivSetFileDialogHook([this](const KivFileDialogRequest& request) {
-            dialogs.push_back(request);
-            return dialogAnswer;
-        });
-        ASSERT_TRUE(app.InitInstance());
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        KivSetFileDialogHook({});
-        CKivMessageBox::SetTestHook({});
-        KivShellFolders::SetInstallFolder(QString());
-    }
-
-    CKivMainWnd& Frame() { return *app.GetMainWnd(); }
-    CKivTemplate& Step() { return *static_cast<CKivTemplate*>(app.m_state.m_pTemplateWnd); }
-    CKivEditTemplate& Canvas() { return *Step().GetCanvasPane(); }
-    static QWidget* Control(QWidget* parent, int id) { return qobject_cast<QWidget*>(KivFindControl(parent, id)); }
-    static void Click(QWidget* w, QPoint p = {-1, -1})
-    {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, p.x() < 0 ? w->rect().center() : p);
-        RunPosted();
-    }
-
-    // Home: Create Content; the Common category; a double click on the named template.
-    void OpenFromGallery(const QString& caption)
-    {
-        Click(Control(&Frame(), CKivMainWnd::IDC_CREATE_CONTENT));
-        ASSERT_TRUE(Step().isVisible());
-        CKivSelectTemplate& gallery = *Step().GetGalleryPane();
-        MousePress(&gallery, {100, 95 + 41}); // Common
-        int index = -1;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                std::lock_guard lock(app.m_state.m_galleryLock);
-                const auto& items = app.m_state.m_galleryItems;
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    if (items[i]->m_strCaption == caption)
-                        index = static_cast<int>(i);
-                }
-                return index >= 0 && gallery.GetList().GetItemCount() > index;
-            },
-            30000));
-        QRect item;
-        ASSERT_TRUE(gallery.GetList().GetItemRect(index, item));
-        MouseDoubleClick(&gallery.GetList(), item.center());
-        RunPosted();
-        ASSERT_FALSE(Step().IsGalleryMode());
-        ASSERT_NE(Canvas().GetContent(), nullptr);
-    }
     // The first zone whose element matches.
     int FindZone(const std::function<bool(const CKivElement&)>& match)
     {
@@ -140,18 +79,6 @@ protected:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, line);
         Click(Control(Canvas().GetTextPanel(), CKivEditText::IdBold));
-    }
-    // The Save button's list: its second row, Save As.
-    void SaveAs(const QString& path)
-    {
-        dialogAnswer = {path};
-        auto* save = static_cast<CKivSaveButtonControl*>(Control(&Step(), CKivTemplate::IDC_SAVE_BUTTON));
-        ASSERT_NE(save, nullptr);
-        Click(&save->GetArrowButton());
-        ASSERT_TRUE(save->GetMenuList().isVisible());
-        QTest::keyClick(save->GetMenuList().GetList(), Qt::Key_Down);
-        QTest::keyClick(save->GetMenuList().GetList(), Qt::Key_Return);
-        RunPosted();
     }
     // The step's Back button, then My Templates with the file chosen in its dialog.
     void ReopenThroughMyTemplates(const QString& path)
@@ -208,12 +135,7 @@ protected:
         return true;
     }
 
-    CKivStudioApp app;
     QTemporaryDir media;
-    QStringList asked;
-    QList<int> answers;
-    QStringList dialogAnswer;
-    std::vector<KivFileDialogRequest> dialogs;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 // argument, else KIV_SHEET_DIR.
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include "KivSheetApp.h"
+#include "KivSheetBox.h"
 #include "app/KivMainWnd.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
@@ -58,15 +58,9 @@ void HomeScreens()
     }
 }
 
-// Shows the box and saves its picture once it is up.
 void SaveBox(CKivMessageBox& box, const QString& name)
 {
-    QTimer::singleShot(50, [name] {
-        QWidget* shown = QApplication::activeModalWidget();
-        KivSheetShot(*shown, g_out, name);
-        shown->close();
-    });
-    box.DoModal();
+    KivSheetBoxShot(box, g_out, name);
 }
 
 void MessageBoxes()

@@ -1,16 +1,22 @@
 // Draws the publish step into PNGs to look at: the window on both tabs with
-// rows of every status and empty, the add-display dialog, and the progress
-// dialog in its three forms. Writes into the folder given as the first
-// argument, else KIV_SHEET_DIR.
+// rows of every status and empty, the add-display dialog, the progress
+// dialog in its three forms, the progress of a USB export and the boxes of a
+// publish (the question, each failure, the USB results). Writes into the
+// folder given as the first argument, else KIV_SHEET_DIR.
 #include <QLineEdit>
 #include <QTest>
 #include "ControlsTestSupport.h"
 #include "KivDriveTree.h"
 #include "KivSheetApp.h"
+#include "KivSheetBox.h"
+#include "controls/KivProgressDialog.h"
+#include "core/KivLanguage.h"
 #include "core/KivMainFrame.h"
+#include "publish/KivAgentClient.h"
 #include "publish/KivExport.h"
 #include "publish/KivProgressBar.h"
 #include "publish/KivProgressBarDlg.h"
+#include "publish/KivPublishError.h"
 
 namespace {
 
@@ -94,8 +100,8 @@ void Progress(const QDir& out)
         progress.UpdateProgress();
         progress.SetTexts(form.versionCheck
                               ? CKivProgressBar::Texts{"Checking for updates...", {}, "Device Name: Lobby", {}}
-                              : CKivProgressBar::Texts{"Publishing...", "Successfully published.", "Total (0/2)",
-                                                       "Current"});
+                              : CKivProgressBar::Texts{"Publishing...", "Successfully published.",
+                                                       form.finished ? "Total (2/2)" : "Total (0/2)", "Current"});
         CKivProgressBarDlg dialog(progress);
         RunWith(dialog, [&](CKivProgressBarDlg& d) {
             if (form.finished) {
@@ -107,6 +113,60 @@ void Progress(const QDir& out)
             PostMessage(&d, WM_CLOSE, 1);
         });
     }
+}
+
+// The USB export's copy under way.
+void ExportProgress(const QDir& out)
+{
+    CKivProgressDialog dialog;
+    dialog.SetMessage(GetLangString(4202));
+    RunWith(dialog, [&](CKivProgressDialog& d) {
+        QTest::qWait(30);
+        d.SetProgress(37);
+        QTest::qWait(30);
+        Shot(d, out, QStringLiteral("export_progress"));
+        PostMessage(&d, WM_CLOSE, 1);
+    });
+}
+
+void Box(const QDir& out, const QString& name, const QString& text, int type, bool tall = false)
+{
+    QWidget parent;
+    parent.resize(1024, 738);
+    CKivMessageBox box(&parent);
+    box.SetMessage(text, QString(), type);
+    if (tall) {
+        box.m_nHeight = CKivMessageBox::kTallHeight;
+        box.m_bStandardFrame = false;
+    }
+    g_ok = KivSheetBoxShot(box, out, name + QStringLiteral(".png")) && g_ok;
+}
+
+void Boxes(const QDir& out)
+{
+    Box(out, QStringLiteral("box_publish_question"), GetLangString(4381), 4, true);
+    struct Failure {
+        const char* name;
+        int code;
+        bool remain;
+    };
+    const Failure failures[] = {{"box_unreachable_go_on", AGENT_ERR_CONNECT, true},
+                                {"box_unreachable_last", AGENT_ERR_CONNECT, false},
+                                {"box_file_missing", AGENT_ERR_FILE, false},
+                                {"box_full_go_on", AGENT_ERR_NO_SPACE, true},
+                                {"box_full_last", AGENT_ERR_NO_SPACE, false},
+                                {"box_socket", AGENT_ERR_SOCKET, false},
+                                {"box_agent_code", 0x6003, false},
+                                {"box_no_usb", AGENT_ERR_NO_USB, false}};
+    for (const Failure& f : failures) {
+        const KivPublishErrorBox form = PublishErrorBox(f.code, QStringLiteral("Lobby"), f.remain, 104);
+        Box(out, QString::fromLatin1(f.name), form.text, form.type, form.tall);
+    }
+    Box(out, QStringLiteral("box_usb_done"), GetLangString(4207), 0);
+    Box(out, QStringLiteral("box_usb_folder"), GetLangString(4224), 0);
+    Box(out, QStringLiteral("box_usb_copy"),
+        GetLangString(4213) + QStringLiteral("/media/stick/Contents/3f2a9c1e-7b4d-4e8a-9f10-2c6d5e8b7a41/clip.mp4"), 0);
+    Box(out, QStringLiteral("box_nothing_to_publish"), GetLangString(4235), 0);
 }
 
 } // namespace
@@ -121,5 +181,7 @@ int main(int argc, char** argv)
                          CKivFont::ClearTypeNaturalQuality);
     Window(state, app.Out());
     Progress(app.Out());
+    ExportProgress(app.Out());
+    Boxes(app.Out());
     return app.Exit(g_ok);
 }

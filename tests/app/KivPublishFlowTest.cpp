@@ -1,0 +1,278 @@
+// The program from home to the displays: a content saved in the template
+// step and scheduled into the first block with a picture, the schedule
+// saved, the publish step with two test displays on the standard ports of
+// 127.0.0.2 and 127.0.0.3 found by their announcements, Publish, and what
+// each display received.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTimer>
+#include "KivStudioTest.h"
+#include "KivTestDisplay.h"
+#include "KivTestEnv.h"
+#include "KivWaitFor.h"
+#include "core/KivLanguage.h"
+#include "documents/content/KivContent.h"
+#include "documents/content/KivFileItem.h"
+#include "publish/KivAgentClient.h"
+#include "publish/KivExport.h"
+#include "publish/KivProgressBarDlg.h"
+#include "screens/schedule/KivSchedule.h"
+#include "screens/schedule/KivDragContentWnd.h"
+#include "screens/schedule/KivScheduleContentObjHolder.h"
+#include "screens/schedule/KivScheduleContentWndHolder.h"
+#include "screens/schedule/KivSchedulerContentObject.h"
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files below root, as paths relative to it.
+QStringList FilesBelow(const QString& root)
+{
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class PublishFlowTest : public KivStudioTest {
+protected:
+    void SetUp() override
+    {
+        defaultAnswer = IDOK;
+        m_hall.Change([](CKivTestDisplay::Behaviour& b) { b.name = "Hall"; });
+        m_lobby.Change([](CKivTestDisplay::Behaviour& b) { b.name = "Lobby"; });
+        ASSERT_TRUE(m_lobby.Start(AGENT_DATA_PORT, AGENT_CONTROL_PORT, "127.0.0.2"));
+        ASSERT_TRUE(m_hall.Start(AGENT_DATA_PORT, AGENT_CONTROL_PORT, "127.0.0.3"));
+        KivStudioTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StopAnnouncing();
+        KivStudioTest::TearDown();
+        m_lobby.Stop();
+        m_hall.Stop();
+    }
+
+    CKivExport& Publish() { return *static_cast<CKivExport*>(app.m_state.m_pExportWnd); }
+    CKivSchedule& Schedule() { return *static_cast<CKivSchedule*>(app.m_state.m_pScheduleWnd); }
+
+    // Discovery listens on loopback from now on; both displays announce
+    // themselves until the map knows them.
+    void DisplaysAnnounce()
+    {
+        // The step windows come just after the frame shows.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return app.m_state.m_pExportWnd != nullptr; }, 10000));
+        Publish().JoinWorkers();
+        Publish().Discovery().SetInterfaces({QStringLiteral("127.0.0.1")});
+        Publish().RefreshDevices(false);
+        Publish().JoinWorkers();
+        m_announcer = std::thread([this] {
+            while (!m_stopAnnouncing) {
+                CKivTestDisplay::Announce("Lobby", "0x01", "1", DISCOVERY_PORT, "127.0.0.2");
+                CKivTestDisplay::Announce("Hall", "0x01", "1", DISCOVERY_PORT, "127.0.0.3");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        ASSERT_TRUE(WaitFor([this] {
+            std::lock_guard lock(app.m_state.m_deviceMapLock);
+            return app.m_state.m_deviceMap.size() == 2;
+        }));
+        StopAnnouncing();
+    }
+    void StopAnnouncing()
+    {
+        m_stopAnnouncing = true;
+        if (m_announcer.joinable())
+            m_announcer.join();
+    }
+    QString Status(const QString& ip)
+    {
+        CCustomGridControl& grid = Publish().DeviceGrid();
+        for (int row = 0; row < grid.GetItemCount(); ++row) {
+            if (QString::fromUtf8(*grid.GetItemData(row)) == ip)
+                return grid.GetItemText(row, 2);
+        }
+        return {};
+    }
+
+    // Home to the displays: a content saved from a template goes into the
+    // first block, a picture after it through the block's add area; Save,
+    // Next, both displays ticked, Publish (a finished dialog's OK clicked).
+    void ScheduleAndPublish()
+    {
+        DisplaysAnnounce();
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        OpenFromGallery(QStringLiteral("general_01.lfd"));
+        m_templateFolder = QFileInfo(Canvas().GetContent()->GetFilePath()).path();
+        SaveAs(m_path);
+        ASSERT_FALSE(Canvas().m_bModified);
+
+        Click(Control(&Step(), CKivTemplate::IDC_SCHEDULE));
+        ASSERT_TRUE(Schedule().isVisible());
+        CKivScheduleContentWndHolder* playlist = Schedule().GetRow(0)->GetBlock(0)->GetPlaylist();
+        ASSERT_EQ(playlist->GetSlotCount(), 1);
+        QImage photo(640, 360, QImage::Format_RGB32);
+        photo.fill(QColor(30, 120, 200));
+        ASSERT_TRUE(photo.save(m_picture));
+        dialogAnswer = {m_picture};
+        MouseClick(playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA), QPoint(40, 10));
+        ASSERT_EQ(playlist->GetSlotCount(), 2);
+        // Save: a new schedule asks for its file.
+        dialogAnswer = {m_schedulePath};
+        auto* save = static_cast<CKivSaveButtonControl*>(Control(&Schedule(), CKivSchedule::IDC_SAVE_BUTTON));
+        ASSERT_NE(save, nullptr);
+        Click(&save->GetMainButton());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(m_schedulePath); }, 10000));
+
+        Click(Control(&Schedule(), CKivSchedule::IDC_NEXT));
+        ASSERT_TRUE(Publish().isVisible());
+        CCustomGridControl& grid = Publish().DeviceGrid();
+        ASSERT_EQ(grid.GetItemCount(), 2);
+        for (int row = 0; row < grid.GetItemCount(); ++row)
+            grid.ClickItem(row);
+        CKivProgressBarDlg& dialog = Publish().PublishProgressDialog();
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [&dialog] {
+            if (dialog.isVisible() && dialog.IsFinishedShown()) {
+                const QPoint centre = dialog.GetOkButton()->GetRect().ToQRect().center();
+                QTest::mouseMove(&dialog, centre);
+                QTest::mouseClick(&dialog, Qt::LeftButton, {}, centre);
+            }
+        });
+        ok.start(10);
+        Click(Control(&Publish(), CKivExport::IDC_PUBLISH));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Publish().IsPublishing(); }, 60000));
+        Publish().JoinWorkers();
+        RunPosted();
+    }
+
+    // What display received: the .sch, without local paths, names the
+    // program's and the entries' folders; the content arrived with every file
+    // item (the preview and the background as they are, the zone pictures
+    // scaled to their zones), the picture as it is in a folder of its own.
+    void ExpectReceived(const CKivTestDisplay& display)
+    {
+        const QString root = display.Root() + QLatin1Char('/');
+        const QStringList received = FilesBelow(display.Root());
+        SCOPED_TRACE(received.join(' ').toStdString());
+        const QStringList schedules =
+            received.filter(QRegularExpression(QStringLiteral("^Schedules/[^/]+/[^/]+\\.sch$")));
+        ASSERT_EQ(schedules.size(), 1);
+        const QByteArray sch = Bytes(root + schedules[0]);
+        EXPECT_TRUE(sch.contains(schedules[0].section(QLatin1Char('/'), 1, 1).toUtf8())) << "the program id";
+        EXPECT_FALSE(sch.contains(m_folder.toUtf8()));
+        EXPECT_FALSE(sch.contains(m_templateFolder.toUtf8()));
+        for (const QByteArray& file : {Bytes(m_schedulePath), sch})
+            EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png")) << "saved and sent alike";
+
+        const QStringList lfds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Welcome\\.lfd$")));
+        ASSERT_EQ(lfds.size(), 1);
+        const QString contentFolder = QFileInfo(lfds[0]).path() + QLatin1Char('/');
+        EXPECT_TRUE(sch.contains(contentFolder.section(QLatin1Char('/'), 1, 1).toUtf8())) << "the entry's file id";
+        EXPECT_FALSE(Bytes(root + lfds[0]).contains(m_folder.toUtf8()));
+        CKivContent saved;
+        ASSERT_GE(saved.Load(m_path, false), 0);
+        for (const auto& item : saved.GetFileItems()) {
+            const QString name = QFileInfo(item->GetFilePath()).fileName();
+            EXPECT_FALSE(QImage(root + contentFolder + name).isNull()) << name.toStdString();
+        }
+        const QString background = QFileInfo(saved.GetLocalPage().GetBackgroundImage()).fileName();
+        const std::pair<QString, QString> asTheyAre[] = {
+            {QStringLiteral("Welcome.lfd.png"), m_path + QStringLiteral(".png")},
+            {background, m_templateFolder + QLatin1Char('/') + background}};
+        for (const auto& [name, original] : asTheyAre) {
+            const QByteArray bytes = Bytes(original);
+            ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
+            EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
+        }
+
+        const QStringList pictures =
+            received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/lobby photo\\.png$")));
+        ASSERT_EQ(pictures.size(), 1);
+        EXPECT_NE(QFileInfo(pictures[0]).path() + QLatin1Char('/'), contentFolder);
+        EXPECT_TRUE(sch.contains(pictures[0].section(QLatin1Char('/'), 1, 1).toUtf8()));
+        EXPECT_EQ(Bytes(root + pictures[0]), Bytes(m_picture));
+        for (const auto& file : display.Files())
+            EXPECT_TRUE(file.complete) << file.name.constData();
+    }
+    // The files below each Contents/<file id>/, by file name.
+    static std::map<QString, QByteArray> ContentFiles(const CKivTestDisplay& display)
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& file : FilesBelow(display.Root() + QStringLiteral("/Contents")))
+            files[QFileInfo(file).fileName()] = Bytes(display.Root() + QStringLiteral("/Contents/") + file);
+        return files;
+    }
+
+    const QString m_folder = KivTestEnv::Home() + QStringLiteral("/saved");
+    const QString m_path = m_folder + QStringLiteral("/Welcome.lfd");
+    const QString m_schedulePath = m_folder + QStringLiteral("/Week.sch");
+    const QString m_picture = KivTestEnv::Home() + QStringLiteral("/lobby photo.png");
+    QString m_templateFolder;
+    CKivTestDisplay m_lobby{KivTestEnv::Home() + QStringLiteral("/lobby")};
+    CKivTestDisplay m_hall{KivTestEnv::Home() + QStringLiteral("/hall")};
+    std::thread m_announcer;
+    std::atomic<bool> m_stopAnnouncing{false};
+};
+
+} // namespace
+
+TEST_F(PublishFlowTest, BothDisplaysHoldTheScheduleAndItsFilesAlike)
+{
+    ScheduleAndPublish();
+    EXPECT_EQ(asked.join(" | ").toStdString(), GetLangString(4381).toStdString());
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.2")).toStdString(), "Completed");
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.3")).toStdString(), "Completed");
+    EXPECT_TRUE(Publish().IsPublished());
+    ExpectReceived(m_lobby);
+    ExpectReceived(m_hall);
+    // Each display's walk numbers the text pictures anew (and its .lfd names
+    // them); every other file is the same on both.
+    const auto lobby = ContentFiles(m_lobby);
+    const auto hall = ContentFiles(m_hall);
+    EXPECT_EQ(lobby.size(), hall.size());
+    int alike = 0;
+    for (const auto& [name, bytes] : lobby) {
+        if (name.endsWith(QStringLiteral(".lfd")) || !hall.count(name))
+            continue;
+        EXPECT_TRUE(hall.at(name) == bytes) << name.toStdString();
+        ++alike;
+    }
+    EXPECT_GE(alike, 5);
+}
+
+TEST_F(PublishFlowTest, ADisplayThatRefusesFailsAloneWithItsBox)
+{
+    // Hall refuses the count with no free space left.
+    m_hall.Change([](CKivTestDisplay::Behaviour& b) {
+        b.countKind = 'N';
+        b.countBody.clear();
+    });
+    ScheduleAndPublish();
+    // The last display's box: no question whether to go on.
+    const QStringList boxes{GetLangString(4381), GetLangString(4209) + ' ' + GetLangString(4210)};
+    EXPECT_EQ(asked.join(" | ").toStdString(), boxes.join(" | ").toStdString());
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.2")).toStdString(), "Completed");
+    EXPECT_EQ(Status(QStringLiteral("127.0.0.3")).toStdString(), "Failed");
+    EXPECT_FALSE(Publish().IsPublished());
+    EXPECT_TRUE(m_hall.Files().empty());
+    EXPECT_TRUE(Control(&Publish(), CKivExport::IDC_PUBLISH)->isEnabled());
+    EXPECT_TRUE(Control(&Publish(), CKivExport::IDC_SOFTWARE_UPDATE)->isEnabled());
+    ExpectReceived(m_lobby);
+}
