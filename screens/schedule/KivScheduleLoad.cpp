@@ -182,8 +182,6 @@ void CKivSchedule::FailLoad(const QString& text)
 
 void CKivSchedule::RunLoadThread()
 {
-    if (!m_self.IsAlive())
-        m_self = CKivTargetHandle(this);
     m_spinner.SetMessage(GetLangString(4276), 0, 0);
     m_spinner.SetCentreOn(this);
     if (m_loadThread.joinable())
