@@ -187,8 +187,11 @@ void CKivSchedule::RunLoadThread()
     if (m_loadThread.joinable())
         m_loadThread.join();
     m_spinner.BeginRun();
+    // The window paints once, with everything in place.
+    setUpdatesEnabled(false);
     m_loadThread = std::jthread([this] { LoadScheduleThread(); });
     m_spinner.DoModal();
+    setUpdatesEnabled(true);
 }
 
 void CKivSchedule::WaitScaled(int milliseconds) const
