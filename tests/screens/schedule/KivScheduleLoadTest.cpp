@@ -94,13 +94,15 @@ TEST_F(KivScheduleLoadTest, InputSourceTakesTheFirstBlockAndRecordsAreRefreshed)
     const QString picture = QDir::home().filePath("p.png");
     QImage(4, 4, QImage::Format_RGB32).save(picture);
     Load(FixtureText({{"0", "08:00:00", 3600, "sun", {picture}}, {"0", "22:30:00", 5400, "sun", {"v.mp4"}},
-                      {"0", "12:00:00", 1800, "sun", {}, "daily", "HDMI1"}}));
+                      {"0", "12:00:00", 1800, "sun", {}, "daily", "HDMI2"}}));
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.join('|').toStdString();
     EXPECT_EQ(Range(0, 0), (TimeRange{H(12), H(12, 30)}));
     ASSERT_NE(Slot(0, 0, 0), nullptr);
     EXPECT_EQ(Slot(0, 0, 0)->Kind(), CKivSchedulerContentWnd::InputSource);
     ASSERT_NE(Slot(0, 0, 0)->m_pHWControl, nullptr);
-    EXPECT_EQ(Slot(0, 0, 0)->m_pHWControl->m_controlItem.GetInputSource(), "HDMI1");
+    EXPECT_EQ(Slot(0, 0, 0)->m_pHWControl->m_controlItem.GetInputSource(), "HDMI2");
+    const CKivComboBox* sources = Slot(0, 0, 0)->GetInputCombo();
+    EXPECT_EQ(sources->GetText(sources->GetCurSel()), "HDMI2");
     EXPECT_EQ(Range(0, 1), (TimeRange{H(8), H(9)}));
     QString hours, minutes;
     Block(0, 2)->GetBlockTime(hours, minutes, false);
