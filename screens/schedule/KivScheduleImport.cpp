@@ -159,22 +159,20 @@ int CKivSchedule::CopyFromStick(const QString& source, const QString& target, in
     }
 }
 
-// The entry's file, then the other files of its stick folder (those may
-// fail); a file held by another program after every attempt is left out.
+// The entry's file, then the other files of its stick folder (the pictures
+// and clips of a content document); a schedule never plays half an entry.
 int CKivSchedule::ImportPlaylistFile(CKivScheduleContent& content)
 {
     CKivFileItem& file = content.m_file;
     const QString source = m_strSourceDrive + QStringLiteral("Contents/") + file.m_strFileID;
     const QString folder = LocalEntryFolder(file.m_strFileID);
-    if (folder.isEmpty())
-        return kCodeFileMissing;
     const QString target = folder + QLatin1Char('/') + file.GetFileName();
-    const int error = CopyFromStick(source + QLatin1Char('/') + file.GetFileName(), target, kCopyAttempts);
-    if (error != 0 && !IsSharingViolation(error))
+    if (folder.isEmpty() || CopyFromStick(source + QLatin1Char('/') + file.GetFileName(), target, kCopyAttempts) != 0)
         return kCodeFileMissing;
     for (const QString& name : QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (name != file.GetFileName())
-            CopyFromStick(source + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, kCopyAttempts);
+        if (name != file.GetFileName()
+            && CopyFromStick(source + QLatin1Char('/') + name, folder + QLatin1Char('/') + name, kCopyAttempts) != 0)
+            return kCodeFileMissing;
     file.SetFilePath(target);
     return 0;
 }

@@ -283,13 +283,31 @@ TEST_F(KivScheduleImportTest, EntriesLeavingTheStickFolderCopyNothing)
     }
 }
 
-TEST_F(KivScheduleImportTest, MissingFileOnTheStick)
+// Any copy that fails ends the import: a file missing on the stick, or one
+// that cannot be written here (a folder stands in its place).
+TEST_F(KivScheduleImportTest, FailedCopiesEndTheImport)
 {
-    Put("Schedules/prog/week.sch", week);
-    Put("Contents/" + FixtureFileId(0) + "/a.png", "one");
-    Import();
-    EXPECT_EQ(boxes.messages, QStringList{GetLangString(4213)});
-    EXPECT_TRUE(IsReset());
+    const QString first = Contents() + '/' + FixtureFileId(0);
+    const struct {
+        const char* what;
+        QString blocked;
+    } cases[] = {{"missing on the stick", QString()},
+                 {"the entry's file", first + "/a.png"},
+                 {"a further file", first + "/a.png.png"}};
+    for (const auto& c : cases) {
+        QDir(Contents()).removeRecursively();
+        Put("Schedules/prog/week.sch", week);
+        Put("Contents/" + FixtureFileId(0) + "/a.png", "one");
+        Put("Contents/" + FixtureFileId(0) + "/a.png.png", "preview");
+        if (!c.blocked.isEmpty()) {
+            Put("Contents/" + FixtureFileId(1) + "/a.png", "two");
+            QDir().mkpath(c.blocked + "/x");
+        }
+        boxes.messages.clear();
+        Import();
+        EXPECT_EQ(boxes.messages, QStringList{GetLangString(4213)}) << c.what;
+        EXPECT_TRUE(IsReset()) << c.what;
+    }
 }
 
 TEST_F(KivScheduleImportTest, SearchTellsWhatItMet)
