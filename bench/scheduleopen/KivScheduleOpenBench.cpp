@@ -87,6 +87,9 @@ void BM_OpenIntoWindow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         g_window->ResetAll();
+        // What the reset let go of is gone before the next open, as in the program's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         if (!OpenIntoWindow())
             state.SkipWithError("the window does not hold the schedule");
