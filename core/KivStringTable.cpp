@@ -96,6 +96,7 @@ constexpr KivStringEntry kEnglishTexts[] = {
     {4118, u"Import"},
     {4120, u"Do you want to save this schedule?"},
     {4121, u"Searching USB device..."},
+    {4122, u"No USB device was found. Connect a USB device and click OK to search again."},
     {4123, u"The schedule file is not found in USB."},
     {4125, u"OK"},
     {4126, u"Start Time"},

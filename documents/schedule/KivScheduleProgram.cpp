@@ -1,5 +1,7 @@
 #include "KivScheduleProgram.h"
 
+#include <algorithm>
+
 CKivScheduleProgram::CKivScheduleProgram(KivGuidMaker createGuid)
     : m_xml(std::move(createGuid))
 {
@@ -46,4 +48,30 @@ CKivScheduleContent* CKivScheduleProgram::MakeContent()
 CKivHWControl* CKivScheduleProgram::MakeHWControl()
 {
     return MakeInto(m_madeHWControls);
+}
+
+template <class T>
+std::unique_ptr<T> CKivScheduleProgram::ReleaseFrom(std::vector<std::unique_ptr<T>>& store, T* made)
+{
+    const auto it = std::find_if(store.begin(), store.end(), [made](const auto& owned) { return owned.get() == made; });
+    if (it == store.end())
+        return nullptr;
+    std::unique_ptr<T> released = std::move(*it);
+    store.erase(it);
+    return released;
+}
+
+std::unique_ptr<CKivFrameSchedule> CKivScheduleProgram::ReleaseFrameSchedule(CKivFrameSchedule* made)
+{
+    return ReleaseFrom(m_madeFrameSchedules, made);
+}
+
+std::unique_ptr<CKivScheduleContent> CKivScheduleProgram::ReleaseContent(CKivScheduleContent* made)
+{
+    return ReleaseFrom(m_madeContents, made);
+}
+
+std::unique_ptr<CKivHWControl> CKivScheduleProgram::ReleaseHWControl(CKivHWControl* made)
+{
+    return ReleaseFrom(m_madeHWControls, made);
 }

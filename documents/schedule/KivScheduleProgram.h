@@ -39,10 +39,17 @@ public:
     CKivFrameSchedule* MakeFrameSchedule();
     CKivScheduleContent* MakeContent();
     CKivHWControl* MakeHWControl();
+    // Hands an object that a read made over to a new owner; null when the
+    // program does not own it. The lists still refer to it.
+    std::unique_ptr<CKivFrameSchedule> ReleaseFrameSchedule(CKivFrameSchedule* made);
+    std::unique_ptr<CKivScheduleContent> ReleaseContent(CKivScheduleContent* made);
+    std::unique_ptr<CKivHWControl> ReleaseHWControl(CKivHWControl* made);
 
 private:
     template <class T>
     static T* MakeInto(std::vector<std::unique_ptr<T>>& store);
+    template <class T>
+    static std::unique_ptr<T> ReleaseFrom(std::vector<std::unique_ptr<T>>& store, T* made);
 
     std::vector<std::unique_ptr<CKivFrameSchedule>> m_madeFrameSchedules;
     std::vector<std::unique_ptr<CKivScheduleContent>> m_madeContents;

@@ -468,6 +468,7 @@ LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_APPEND_TIME_BLOCK: return OnAppendTimeBlock();
     case WM_KIV_TIMEBAR_CLEAR_SELECTION: ClearTimeBarSelection(); return 0;
     case WM_KIV_TIMER_RESULT: return OnTimerResult(wParam);
+    case WM_KIV_OPERATION_RESULT: OnOperationResult(wParam, lParam); return 0;
     case WM_KIV_SAVE_RESULT: return OnSaveResult(wParam);
     case WM_KIV_REFRESH_BROWSER:
         update();
@@ -485,6 +486,8 @@ void CKivSchedule::OnCommand(int id)
     case IDC_NEW: PromptSaveChanges(1); break;
     case IDC_SAVE: OnSave(); break;
     case IDC_SAVE_AS: OnSaveAs(); break;
+    case IDC_OPEN: OnOpen(); break;
+    case IDC_IMPORT: OnImport(); break;
     case IDC_BACK: OnBack(); break;
     case IDC_NEXT: OnNext(); break;
     case IDC_TIMER: OnOnOffTimer(); break;

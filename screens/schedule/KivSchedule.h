@@ -8,7 +8,9 @@
 // rules. UI thread only; m_bLoading and m_bBatchAdd are written by workers.
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <QStringList>
 #include <QWidget>
@@ -23,6 +25,7 @@
 #include "guilib/KivSkinButton.h"
 #include "guilib/KivSkinImage.h"
 #include "guilib/KivTabWnd.h"
+#include "platform/KivDrives.h"
 #include "platform/KivMessageTarget.h"
 #include "screens/common/KivSaveHelpers.h"
 
@@ -31,9 +34,11 @@ class CKivContentObjSliderBar;
 class CKivFrameSchedule;
 class CKivLabelPainter;
 class CKivMainFrame;
+class CKivScheduleContent;
 class CKivScheduleContentObjHolder;
 class CKivScheduleProgram;
 class CKivSchedulerContentObject;
+class CKivHWControl;
 class CKivSkinPainter;
 class CKivTemplateWnd;
 class CKivTransArrow;
@@ -183,6 +188,21 @@ public:
     QString ListDailySchedulesWithoutContent() const;
     bool DailyScheduleHasContent(int d) const;
 
+    // Open and Import (KivScheduleLoad.cpp, KivScheduleImport.cpp): the file
+    // is read on the UI thread, then the load thread rebuilds the window
+    // under the busy spinner and reports 5 (not a schedule), 6 (a file
+    // missing on the stick) or 7 (done) with WM_KIV_OPERATION_RESULT.
+    void OnOpen();
+    void OnImport();
+    void LoadSchedule(const QString& path);
+    // The .sch found on a USB drive, empty when none.
+    QString SearchUsb();
+    // The first .sch below the folder of pattern ("<folder>/*.*" or
+    // "<folder>/*.sch"), subfolders in name order; empty when none.
+    static QString FindScheduleFiles(const QString& pattern);
+    void OnOperationResult(WPARAM code, LPARAM row);
+    void SetDrives(const CKivDrives& drives) { m_drives = drives; }
+
     int GetDailyCount() const { return m_nDailyCount; }
     int GetCurrentTab() const { return m_nCurrentTab; }
     CKivContentObjSliderBar* GetPane(int d) const;
@@ -205,6 +225,12 @@ public:
     OnOffTimerInfo m_timerInfo;
     QString m_strFilePath;
     std::unique_ptr<CKivScheduleProgram> m_pProgram; // the last program saved or loaded
+    int m_bImport = 0;
+    QString m_strSourceDrive; // the stick's root, with a trailing '/'
+    QString m_strFoundSchedule;
+    int m_nUsbDriveCount = 0;
+    QString m_strLocalSchedule;
+    double m_dWaitScale = 1.0; // the load's and the search's fixed waits
     int m_bSaved = 1;
     std::atomic<int> m_bLoading{0};
     std::atomic<int> m_bBatchAdd{0};
@@ -282,6 +308,32 @@ private:
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
     void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
 
+    // The load (KivScheduleLoad.cpp, KivScheduleImport.cpp).
+    void MakeLoadProgram();
+    // False, the window reset and told why, when the file is refused.
+    bool ValidateForLoad(const QString& path);
+    bool ReadLoadProgram(const QString& path);
+    void FailLoad(const QString& text);
+    void RunLoadThread();
+    void LoadScheduleThread();
+    // Each 0, or the code that ends the load.
+    int LoadDailySchedule(int i, int group, const QString& weekdays);
+    int LoadInputSourceBlock(int n, CKivHWControl* control);
+    int LoadFrameScheduleBlock(int n, CKivFrameSchedule* loaded);
+    int LoadPlaylist(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
+                     const std::vector<CKivScheduleContent*>& contents);
+    int LoadDefaultContent(CKivSchedulerContentObject* block, CKivFrameSchedule& model);
+    int AddLoadedContent(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
+                         std::unique_ptr<CKivScheduleContent> content, int kind);
+    void FinishLoadThread();
+    void WaitScaled(int milliseconds) const;
+    void SearchUsbThread(const CKivTargetHandle& spinner, LPARAM run);
+    bool ImportEntriesAreSafe() const;
+    // KivCopyFile, tried again after a sharing violation; its last result.
+    int CopyFromStick(const QString& source, const QString& target, int attempts) const;
+    int ImportPlaylistFile(CKivScheduleContent& content);
+    int ImportDefaultFile(CKivScheduleContent& content);
+
     CKivMainFrame& m_frame;
     CKivAppState& m_state;
     std::unique_ptr<CKivExpanderWnd> m_pExpander;
@@ -335,4 +387,9 @@ private:
     int m_nLastDeleted = -1;
     std::unique_ptr<CKivSkinPainter> m_pHintIcon;
     CKivTargetHandle m_self{this};
+    CKivDrives m_drives;
+    std::map<int, QString> m_dayGroups; // of the file being loaded
+    OnOffTimerInfo m_loadedTimer;        // what the file's read set
+    std::jthread m_loadThread;
+    std::jthread m_searchThread;
 };

@@ -112,3 +112,27 @@ TEST(ScheduleModelTest, DestroyingAProgramLeavesTheObjectsItListsIntact)
     EXPECT_EQ(control.m_controlItem.GetInputSource(), "HDMI1");
     EXPECT_EQ(timer.m_nOnTime, 28800);
 }
+
+// What a read made outlives the program once handed over, and is handed over once.
+TEST(ScheduleModelTest, ReleasedObjectsOutliveTheProgram)
+{
+    std::unique_ptr<CKivFrameSchedule> block;
+    std::unique_ptr<CKivScheduleContent> content;
+    std::unique_ptr<CKivHWControl> control;
+    {
+        CKivScheduleProgram program;
+        CKivFrameSchedule* madeBlock = program.MakeFrameSchedule();
+        CKivScheduleContent* madeContent = program.MakeContent();
+        CKivHWControl* madeControl = program.MakeHWControl();
+        madeContent->m_nDuration = 15;
+        block = program.ReleaseFrameSchedule(madeBlock);
+        content = program.ReleaseContent(madeContent);
+        control = program.ReleaseHWControl(madeControl);
+        EXPECT_EQ(block.get(), madeBlock);
+        EXPECT_EQ(program.ReleaseContent(madeContent), nullptr) << "given away already";
+        CKivScheduleContent foreign;
+        EXPECT_EQ(program.ReleaseContent(&foreign), nullptr);
+    }
+    EXPECT_EQ(content->m_nDuration, 15);
+    ASSERT_NE(control, nullptr);
+}

@@ -6,6 +6,7 @@
 #include "KivTestClips.h"
 #include "MediaBrowserTestSupport.h"
 #include "ScheduleTestSupport.h"
+#include "controls/KivComboBox.h"
 #include "core/KivFolders.h"
 #include "core/KivLanguage.h"
 #include "core/KivSettings.h"
@@ -13,6 +14,7 @@
 #include "platform/KivResources.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
+#include "screens/schedule/KivEditDuration.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivScheduleTemplateWnd.h"
 #include "screens/schedule/KivSchedulerContentWnd.h"
@@ -281,6 +283,81 @@ TEST_F(KivScheduleSaveTest, AWrittenScheduleReadsBackTheSame)
               Source(1, 81000, 5400, QStringLiteral("sun,sat")));
     using Timer = std::tuple<int, std::int64_t, std::int64_t>;
     EXPECT_EQ(Timer(timer.m_bUse, timer.m_nOnTime, timer.m_nOffTime), Timer(1, 25200, 84600));
+}
+
+// What a user sees of the window: per daily schedule its days, its blocks'
+// inputs (12-hour texts and lists) and slots, and the timer.
+QStringList DescribeWindow(const CKivSchedule& window)
+{
+    QStringList lines;
+    for (int d = 0; d < window.GetDailyCount(); ++d) {
+        QString days;
+        for (int k = 0; k < 7; ++k)
+            days += QString::number(window.m_weekdays[d][k]);
+        lines << QStringLiteral("daily schedule %1: %2").arg(d).arg(days);
+        const CKivScheduleContentObjHolder* row = window.GetRow(d);
+        for (int i = 0; i < row->GetBlockCount(); ++i) {
+            const CKivSchedulerContentObject* b = row->GetBlock(i);
+            lines << QStringLiteral(" block %1 %2:%3 %4 - %5:%6 %7")
+                         .arg(i)
+                         .arg(b->m_pStartHours->GetHours(), b->m_pStartMinutes->GetMinutes())
+                         .arg(b->m_pStartAmPm->GetCurSel())
+                         .arg(b->m_pEndHours->GetHours(), b->m_pEndMinutes->GetMinutes())
+                         .arg(b->m_pEndAmPm->GetCurSel());
+            const CKivScheduleContentWndHolder* playlist = b->GetPlaylist();
+            for (int k = 0; k < playlist->GetSlotCount(); ++k) {
+                const CKivSchedulerContentWnd* slot = playlist->GetSlot(k);
+                lines << QStringLiteral("  slot %1 kind %2 %3 %4")
+                             .arg(k)
+                             .arg(slot->Kind())
+                             .arg(slot->m_pHWControl ? slot->m_pHWControl->m_controlItem.GetInputSource() : slot->GetPath())
+                             .arg(slot->m_pContent ? slot->m_pContent->m_nDuration : -1);
+            }
+        }
+    }
+    const OnOffTimerInfo& timer = window.m_timerInfo;
+    lines << QStringLiteral("timer %1 %2 %3").arg(timer.m_bUse).arg(timer.m_nOnTime).arg(timer.m_nOffTime);
+    return lines;
+}
+
+TEST_F(KivScheduleSaveTest, ASavedScheduleOpensAsItWas)
+{
+    state.m_b24HourClock = 0;
+    window = OpenScheduleWindow(frame, state);
+    const QString clip = Path("clip.mp4");
+    ASSERT_TRUE(KivTestClips::MakeRedGreenBlue(clip));
+    window->m_weekdays[0] = {0, 1, 1, 1, 1, 1, 0};
+    ASSERT_TRUE(GiveRange(*window, {H(8), H(12, 30)}));
+    AddFile(0, Content("a.lfd", true), CKivSchedulerContentWnd::Content);
+    AddFile(0, Picture("p.png"), CKivSchedulerContentWnd::Picture);
+    ASSERT_TRUE(GiveRange(*window, {H(13), H(18, 30)}));
+    AddFile(1, clip, CKivSchedulerContentWnd::Video);
+    AddDailySchedule();
+    window->m_weekdays[1] = {1, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GiveRange(*window, {H(22, 30), H(24)}));
+    AddInputSource(0);
+    AddDailySchedule();
+    window->m_weekdays[2] = {0, 0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(GiveRange(*window, {H(0), H(1)}));
+    AddFile(0, Picture("q.png"), CKivSchedulerContentWnd::Picture);
+    window->m_timerInfo.m_bUse = 1;
+    window->m_timerInfo.m_nOnTime = 25200;
+    window->m_timerInfo.m_nOffTime = 84600;
+    const QString path = File(QStringLiteral("round.sch"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    window->m_strFilePath = path;
+    Command(CKivSchedule::IDC_SAVE);
+    ASSERT_TRUE(boxes.messages.isEmpty()) << qPrintable(boxes.messages.join('|'));
+    const QStringList saved = DescribeWindow(*window);
+
+    window->ResetAll();
+    ASSERT_NE(DescribeWindow(*window), saved);
+    window->LoadSchedule(path);
+    RunPosted();
+    EXPECT_TRUE(boxes.messages.isEmpty()) << qPrintable(boxes.messages.join('|'));
+    EXPECT_EQ(DescribeWindow(*window), saved);
+    EXPECT_EQ(window->m_strFilePath, path);
+    EXPECT_EQ(window->m_bSaved, 1);
 }
 
 } // namespace
