@@ -29,6 +29,7 @@ class CKivContentObjSliderBar;
 class CKivLabelPainter;
 class CKivMainFrame;
 class CKivScheduleContentObjHolder;
+class CKivScheduleContentWndHolder;
 class CKivSchedulerContentObject;
 class CKivSkinPainter;
 class CKivTemplateWnd;
@@ -127,7 +128,7 @@ public:
     CKivAppState& AppState() override { return m_state; }
 
     LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
-    LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
+    LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block, CKivScheduleContentWndHolder* panel);
     LRESULT OnBlocksChanged();
     // The on/off timer: its dialog, the button's icon by the use flag, and
     // the dialog's result (a heap record taken over; result 1).
