@@ -452,6 +452,15 @@ TEST_F(PlaylistTest, ThreeFilesAt199AreDroppedNoneAndChosenOne)
     EXPECT_EQ(Panel().GetSlot(199)->GetName(), QStringLiteral("a.png"));
     EXPECT_EQ(messages, QStringList{limit}) << "one notice, after the first file";
     EXPECT_FALSE(window->IsBatchAdd());
+
+    // The panel asks too: a content or an input source past the limit is refused with its result.
+    messages.clear();
+    EXPECT_EQ(Add(Picture("a.png"), Slot::Picture), 2);
+    CKivScheduleTemplateObject source;
+    EXPECT_EQ(SendMessage(&Panel(1), WM_KIV_ADD_INPUT_SOURCE, reinterpret_cast<WPARAM>(&source), 0), -1);
+    EXPECT_EQ(Panel().GetSlotCount(), 200);
+    EXPECT_EQ(Panel(1).GetSlotCount(), 0);
+    EXPECT_EQ(messages, (QStringList{limit, limit}));
 }
 
 TEST_F(PlaylistTest, FilesDroppedLateInTheDayAreAllAdded)
@@ -480,6 +489,29 @@ TEST_F(PlaylistTest, DropOnASlotReplacesOnlyWithOneAcceptableFile)
     EXPECT_EQ(slot->Kind(), Slot::Content);
     EXPECT_EQ(slot->m_pContent->m_nDuration, 600);
     EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), Path("show.lfd"));
+}
+
+TEST_F(PlaylistTest, ChangeByDialogTakesOnlyAFileThatPassesItsCheck)
+{
+    Add(Picture("a.png"), Slot::Picture);
+    Slot* slot = Panel().GetSlot(0);
+    QString chosen = Content("other.lfd", true, QStringLiteral("OTHER"));
+    KivSetFileDialogHook([&](const KivFileDialogRequest&) { return QStringList{chosen}; });
+    SendMessage(slot, WM_COMMAND, Slot::IDC_CHANGE, 0);
+    EXPECT_EQ(messages, QStringList{GetLangString(4108)}) << "a foreign content, though it has a preview";
+    EXPECT_EQ(slot->Kind(), Slot::Picture);
+    EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), Path("a.png"));
+
+    messages.clear();
+    chosen = Content("show.lfd", false);
+    SendMessage(slot, WM_COMMAND, Slot::IDC_CHANGE, 0);
+    RunPosted();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(slot->Kind(), Slot::Content);
+    EXPECT_EQ(slot->GetName(), QStringLiteral("show.lfd"));
+    EXPECT_EQ(slot->m_pContent->m_nDuration, 600);
+    EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), chosen);
+    EXPECT_EQ(Model(), std::vector<CKivScheduleContent*>{slot->m_pContent.get()});
 }
 
 TEST_F(PlaylistTest, DuplicateCopiesEverySlotWithItsDuration)
