@@ -16,6 +16,12 @@
 #include <QString>
 #include "KivAudioOutput.h"
 
+// What a video decoder is opened for: frames picked one at a time
+// (DecodeFrameAt), on the calling thread alone up to 1280 x 720 pixels, where
+// more threads only add their start and the frames they decode ahead; or
+// playback. Other decoders run on up to four threads.
+enum class KivVideoDecoding { OneFrame, Playback };
+
 class CKivMediaFile {
 public:
     virtual ~CKivMediaFile() = default;
@@ -29,8 +35,8 @@ public:
     // The play time in milliseconds; 0 when the file does not say.
     virtual std::int64_t DurationMs() const = 0;
     // Finds the best video stream (cover art is no video) and opens its
-    // decoder, on at most four threads; false when there is none.
-    virtual bool OpenVideoDecoder() = 0;
+    // decoder for use; false when there is none.
+    virtual bool OpenVideoDecoder(KivVideoDecoding use) = 0;
     // Opens the decoder of the first audio stream instead; false when there
     // is none that can be decoded.
     virtual bool OpenAudioDecoder() = 0;

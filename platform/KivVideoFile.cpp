@@ -30,9 +30,9 @@ std::int64_t CKivVideoFile::DurationMs() const
     return m_pFile ? m_pFile->DurationMs() : 0;
 }
 
-bool CKivVideoFile::OpenVideoDecoder()
+bool CKivVideoFile::OpenVideoDecoder(KivVideoDecoding use)
 {
-    return m_pFile && m_pFile->OpenVideoDecoder();
+    return m_pFile && m_pFile->OpenVideoDecoder(use);
 }
 
 bool CKivVideoFile::OpenAudioDecoder()

@@ -22,7 +22,7 @@ public:
     bool Open(const QString& path);
     void SetCancel(const std::atomic<bool>* cancel);
     std::int64_t DurationMs() const;
-    bool OpenVideoDecoder();
+    bool OpenVideoDecoder(KivVideoDecoding use = KivVideoDecoding::OneFrame);
     bool OpenAudioDecoder();
     KivAudioFormat AudioFormat() const;
     QSize VideoSize() const;

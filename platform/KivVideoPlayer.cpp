@@ -99,7 +99,7 @@ bool CKivVideoPlayer::OpenFile()
 {
     m_file = std::make_unique<CKivVideoFile>();
     m_file->SetCancel(&m_bCancel);
-    if (!m_file->Open(m_path) || !m_file->OpenVideoDecoder()) {
+    if (!m_file->Open(m_path) || !m_file->OpenVideoDecoder(KivVideoDecoding::Playback)) {
         m_file.reset();
         return false;
     }

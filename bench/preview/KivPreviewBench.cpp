@@ -44,7 +44,7 @@ bool Run(const QStringList& arguments)
 int PlayerPath()
 {
     CKivVideoFile file;
-    if (!file.Open(g_path) || !file.OpenVideoDecoder())
+    if (!file.Open(g_path) || !file.OpenVideoDecoder(KivVideoDecoding::Playback))
         return 0;
     int frames = 0;
     std::int64_t ms = 0;

@@ -56,7 +56,8 @@ bool HasVideoExtension(const QString& path)
     return HasExtension(path, kVideoExtensions);
 }
 
-int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded)
+int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded,
+                   const std::function<QSize(QSize)>& decodeSize)
 {
     if (!HasImageExtension(path))
         return 0;
@@ -71,6 +72,11 @@ int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded
         width = size.width();
         height = size.height();
         return -1;
+    }
+    if (decoded && decodeSize) {
+        const QSize at = decodeSize(size);
+        if (!at.isEmpty())
+            reader.SetScaledSize(at);
     }
     QImage picture = reader.Read();
     if (picture.isNull())

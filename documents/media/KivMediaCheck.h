@@ -2,6 +2,8 @@
 // The checks every place that accepts a picture or a video asks: is the file
 // of a kind the displays play, and within their limits. Both checks run on
 // the UI thread and on the add-files workers; they share no state.
+#include <functional>
+#include <QSize>
 #include <QString>
 
 class QFontMetrics;
@@ -30,8 +32,11 @@ bool IsOpenableMedia(const QString& path, KivMediaRole role);
 // large by file size or area, with the picture's size written to width and
 // height (only then). The size comes from the header, so a picture over the
 // limits is not decoded; one within them must decode fully, and an accepted
-// picture is handed out through decoded when given.
-int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded = nullptr);
+// picture is handed out through decoded when given: at the size that
+// decodeSize gives for the header's size when that is given and not empty
+// (a JPEG decodes straight to it), else at its own.
+int CheckImageFile(const QString& path, int& width, int& height, QImage* decoded = nullptr,
+                   const std::function<QSize(QSize)>& decodeSize = {});
 
 // 1 accepted; 0 not a video extension, or the file does not probe as a
 // video; -1 the frame is wider than 1920 or higher than 1080, with its

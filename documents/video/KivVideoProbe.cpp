@@ -24,7 +24,7 @@ QImage GetVideoFileInfo(const QString& path, QSize* frameSize, quint32* duration
     if (path.isEmpty())
         return {};
     CKivVideoFile file;
-    if (!file.Open(path) || !file.OpenVideoDecoder())
+    if (!file.Open(path) || !file.OpenVideoDecoder(KivVideoDecoding::OneFrame))
         return {};
     const std::int64_t duration = file.DurationMs();
     const QSize size = file.VideoSize();

@@ -32,6 +32,10 @@ constexpr int kMaxSide = 8192;
 // Decoder threads: four keep a 4K clip at 30 frames a second, and each
 // thread holds frames of its own.
 constexpr unsigned kMaxVideoThreads = 4;
+// Single frames of at most this many pixels decode on the calling thread:
+// for them more threads cost more (their start, the frames they decode
+// ahead) than they save.
+constexpr int kOneThreadFramePixels = 1280 * 720;
 
 void QuietLibraries()
 {
@@ -231,7 +235,7 @@ std::int64_t CKivFfmpegFile::DurationMs() const
     return 0;
 }
 
-bool CKivFfmpegFile::OpenVideoDecoder()
+bool CKivFfmpegFile::OpenVideoDecoder(KivVideoDecoding use)
 {
     if (!m_format)
         return false;
@@ -247,7 +251,8 @@ bool CKivFfmpegFile::OpenVideoDecoder()
     const AVCodecParameters* parameters = m_format->streams[best]->codecpar;
     if (parameters->width <= 0 || parameters->height <= 0)
         return false;
-    return OpenDecoder(best, codec, VideoThreads());
+    const bool small = std::int64_t{parameters->width} * parameters->height <= kOneThreadFramePixels;
+    return OpenDecoder(best, codec, use == KivVideoDecoding::OneFrame && small ? 1 : VideoThreads());
 }
 
 bool CKivFfmpegFile::OpenAudioDecoder()

@@ -27,7 +27,7 @@ public:
     bool Open(const QString& path) override;
     void SetCancel(const std::atomic<bool>* cancel) override { m_pCancel = cancel; }
     std::int64_t DurationMs() const override;
-    bool OpenVideoDecoder() override;
+    bool OpenVideoDecoder(KivVideoDecoding use) override;
     bool OpenAudioDecoder() override;
     KivAudioFormat AudioFormat() const override;
     QSize VideoSize() const override;

@@ -110,7 +110,9 @@ bool MakePictureItem(MediaFolderItem& item)
     int width = 0;
     int height = 0;
     QImage picture;
-    if (CheckImageFile(item.m_strPath, width, height, &picture) != 1)
+    // Decoded at its thumbnail size, so the thumbnail takes it as it is.
+    const auto thumbnailSize = [](QSize size) { return FitThumbnailRect(size.width(), size.height()).ToQRect().size(); };
+    if (CheckImageFile(item.m_strPath, width, height, &picture, thumbnailSize) != 1)
         return false;
     item.m_thumbnail = MakeThumbnail(picture, kPictureBadge);
     return true;

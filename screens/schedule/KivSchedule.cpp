@@ -461,7 +461,9 @@ LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_TIME_CHANGED:
         return OnValidateTimeBlock(reinterpret_cast<CKivSchedulerContentObject*>(wParam), static_cast<int>(lParam));
     case WM_KIV_BLOCKS_CHANGED: return OnBlocksChanged();
-    case WM_KIV_BLOCK_CONTENT_ADDED: return OnAddTimeBlock(reinterpret_cast<CKivSchedulerContentObject*>(wParam));
+    case WM_KIV_BLOCK_CONTENT_ADDED:
+        return OnAddTimeBlock(reinterpret_cast<CKivSchedulerContentObject*>(wParam),
+                              reinterpret_cast<CKivScheduleContentWndHolder*>(lParam));
     case WM_KIV_ADD_CONTENTS_QUERY: return OnAddContentsQuery(static_cast<int>(wParam));
     case WM_KIV_DAY_FULL_QUERY:
         return CurrentRow() && TimeBlockRules::IsDayFull(CurrentRow()->GetBlockTimes()) ? 1 : 0;
@@ -889,12 +891,17 @@ LRESULT CKivSchedule::OnValidateTimeBlock(CKivSchedulerContentObject* block, int
     return 0;
 }
 
-LRESULT CKivSchedule::OnAddTimeBlock(CKivSchedulerContentObject* block)
+LRESULT CKivSchedule::OnAddTimeBlock(CKivSchedulerContentObject* block, CKivScheduleContentWndHolder* panel)
 {
     CKivScheduleContentObjHolder* row = CurrentRow();
     if (!block || !row)
         return 1;
     if (CountTimeBlocks(false) >= TimeBlockRules::kMaxBlocks) {
+        // Out of sight, not hidden: hiding a running spinner would end its loop.
+        if (panel)
+            for (CKivCircularProgress* spinner : {panel->m_pSpinner1, panel->m_pSpinner2})
+                if (spinner)
+                    spinner->SetOutOfSight(true);
         ShowTimeBlockLimit();
         return 1;
     }

@@ -37,6 +37,7 @@ class CKivMainFrame;
 class CKivScheduleContent;
 class CKivScheduleContentObjHolder;
 class CKivScheduleProgram;
+class CKivScheduleContentWndHolder;
 class CKivSchedulerContentObject;
 class CKivHWControl;
 class CKivSkinPainter;
@@ -146,7 +147,7 @@ public:
     CKivAppState& AppState() override { return m_state; }
 
     LRESULT OnValidateTimeBlock(CKivSchedulerContentObject* block, int length);
-    LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block);
+    LRESULT OnAddTimeBlock(CKivSchedulerContentObject* block, CKivScheduleContentWndHolder* panel);
     LRESULT OnBlocksChanged();
     // The on/off timer: its dialog, the button's icon by the use flag, and
     // the dialog's result (a heap record taken over; result 1).

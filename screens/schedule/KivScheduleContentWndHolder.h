@@ -13,6 +13,7 @@
 #include "platform/KivMessageTarget.h"
 #include "platform/widgets/KivScrollTarget.h"
 
+class CKivCircularProgress;
 class CKivDragContentWnd;
 class CKivScheduleContent;
 class CKivScheduleTemplateObject;
@@ -46,8 +47,10 @@ public:
     int ScrollY() const { return m_scrollHelper.GetScrollPos().y(); }
     CKivScrollHelper& ScrollHelper() { return m_scrollHelper; }
 
-    void* m_pSpinner1 = nullptr; // the first content's add-area spinners
-    void* m_pSpinner2 = nullptr;
+    // The spinners of the add area that brought the first content; the
+    // schedule window takes them out of sight before its block-limit box.
+    CKivCircularProgress* m_pSpinner1 = nullptr;
+    CKivCircularProgress* m_pSpinner2 = nullptr;
 
     void OnScroll(int bar, int code, int pos) override;
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -15,6 +15,7 @@
 #include "platform/widgets/KivScrollTarget.h"
 
 class CKivAppState;
+class CKivCircularProgress;
 class QFontMetrics;
 class QMimeData;
 
@@ -53,8 +54,8 @@ public:
     const QImage* Thumbnail() const { return m_thumbnail.GetImage(); }
     bool IsDragFrameShown() const { return m_bDragFrame; }
 
-    void* m_pSpinner1 = nullptr; // a carrier's spinners (add areas)
-    void* m_pSpinner2 = nullptr;
+    CKivCircularProgress* m_pSpinner1 = nullptr; // a carrier's spinners (add areas)
+    CKivCircularProgress* m_pSpinner2 = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

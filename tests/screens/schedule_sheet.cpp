@@ -39,13 +39,6 @@ bool Shot(QWidget& w, const QDir& out, const char* name, int zoom = 1)
     return KivSheetShot(w, out, QString::fromLatin1(name), zoom);
 }
 
-void SelectTab(CKivSchedule& s, int index)
-{
-    s.GetTabs().SetSelectedIndex(index);
-    SendMessage(&s, WM_KIV_TAB_SELCHANGE, index, 0);
-    Settle();
-}
-
 } // namespace
 
 int main(int argc, char** argv)

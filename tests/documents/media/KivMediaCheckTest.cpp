@@ -165,6 +165,28 @@ TEST_F(MediaCheckTest, WhatIsNoPictureGivesZero)
     }
 }
 
+TEST_F(MediaCheckTest, APictureDecodesAtTheSizeAskedForAndMustStillDecode)
+{
+    QSize header;
+    const auto fifth = [&](QSize size) {
+        header = size;
+        return size / 5;
+    };
+    int w = -7;
+    int h = -7;
+    for (const char* name : {"p.jpg", "p.png"}) {
+        SCOPED_TRACE(name);
+        QImage decoded;
+        EXPECT_EQ(CheckImageFile(Picture(name, 640, 360), w, h, &decoded, fifth), 1);
+        EXPECT_EQ(header, QSize(640, 360));
+        EXPECT_EQ(decoded.size(), QSize(128, 72));
+    }
+    Write(Path("broken.png"), PngHeaderOnly(64, 64));
+    QImage none;
+    EXPECT_EQ(CheckImageFile(Path("broken.png"), w, h, &none, fifth), 0);
+    EXPECT_TRUE(none.isNull());
+}
+
 TEST_F(MediaCheckTest, VideosByNameAndFrameSize)
 {
     const QStringList ffv1{"-c:v", "ffv1"};

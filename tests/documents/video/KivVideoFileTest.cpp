@@ -159,14 +159,16 @@ TEST_F(VideoFileTest, PlaybackGivesEveryFrameInOrderAndRewinds)
     }
 }
 
-TEST_F(VideoFileTest, AVideoDecoderRunsOnAtMostFourThreads)
+TEST_F(VideoFileTest, AVideoDecoderRunsOnAtMostFourThreadsAndA720pFrameOnNone)
 {
     ASSERT_TRUE(KivTestClips::MakeSolid(Path("720p.mp4"), 1280, 720, 1, {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     const auto threads = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
-    const qsizetype before = threads();
-    CKivVideoFile file;
-    ASSERT_TRUE(file.Open(Path("720p.mp4")));
-    ASSERT_TRUE(file.OpenVideoDecoder());
-    ASSERT_FALSE(file.DecodeFrameAt(500).isNull());
-    EXPECT_LE(threads() - before, 4);
+    for (const auto& [use, most] : {std::pair{KivVideoDecoding::Playback, 4}, std::pair{KivVideoDecoding::OneFrame, 0}}) {
+        const qsizetype before = threads();
+        CKivVideoFile file;
+        ASSERT_TRUE(file.Open(Path("720p.mp4")));
+        ASSERT_TRUE(file.OpenVideoDecoder(use));
+        ASSERT_FALSE(file.DecodeFrameAt(500).isNull());
+        EXPECT_LE(threads() - before, most) << static_cast<int>(use);
+    }
 }

@@ -13,6 +13,7 @@
 #include "ScheduleTestSupport.h"
 #include "controls/KivComboBox.h"
 #include "controls/KivMessageBox.h"
+#include "controls/KivTransArrow.h"
 #include "core/KivLanguage.h"
 #include "core/KivSettings.h"
 #include "core/KivTextUtil.h"
@@ -93,6 +94,22 @@ protected:
         item->m_nKind = MediaFolderItem::Image;
         item->m_thumbnail = QImage(124, 70, QImage::Format_RGB32);
         state.m_mediaFolderItems.push_back(std::move(item));
+    }
+
+    // Texts that only the language file has (4144) are then not empty.
+    void LoadEnglish()
+    {
+        state.m_pLanguage->m_strFileName = QStringLiteral(KIV_LANGUAGE_DIR "/Language_English.xml");
+        state.m_pLanguage->Load();
+        ASSERT_FALSE(GetLangString(4144).isEmpty());
+    }
+
+    // count copies of one picture in block 0 of the current daily schedule.
+    void FillBlock(int count)
+    {
+        const QString picture = Picture("fill.png");
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(Add(picture, Slot::Picture), 0) << i;
     }
 
     QStringList SlotNames(int block = 0)
@@ -340,6 +357,112 @@ TEST_F(PlaylistTest, AnEmptyBlockOfAFullDayTakesNoContent)
     EXPECT_EQ(messages, QStringList{GetLangString(4223)});
 }
 
+TEST_F(PlaylistTest, FirstContentsTimeTheirBlocksOneAfterAnother)
+{
+    CKivScheduleContentObjHolder& row = *window->CurrentRow();
+    const QString picture = Picture("a.png");
+    EXPECT_EQ(Add(picture, Slot::Picture), 0);
+    EXPECT_EQ(Add(picture, Slot::Picture), 0);
+    EXPECT_EQ(Block(0).GetRange(), (TimeRange{0, 60})) << "a further content keeps the range";
+    EXPECT_EQ(row.GetBlockCount(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_FALSE(window->GetRightArrow()->isVisibleTo(window.get())) << i;
+        EXPECT_EQ(Add(picture, Slot::Picture, i), 0);
+        EXPECT_EQ(Block(i).GetRange(), (TimeRange{60 * i, 60 * i + 60}));
+        EXPECT_TRUE(Block(i).m_btnDelete.isVisibleTo(&Block(i)));
+        EXPECT_TRUE(Block(i).m_btnCopy.isVisibleTo(&Block(i)));
+        EXPECT_FALSE(Block(i + 1).m_btnDelete.isVisibleTo(&Block(i + 1)));
+    }
+    EXPECT_EQ(row.GetBlockCount(), 4);
+    EXPECT_TRUE(window->GetRightArrow()->isVisibleTo(window.get())) << "four blocks";
+    const RECT& selection = window->GetTimeSelection(0);
+    EXPECT_EQ(selection.left, TimeBlockRules::RangeStartX(120));
+    EXPECT_EQ(selection.right, TimeBlockRules::RangeEndX(180));
+    EXPECT_EQ(selection.top, 162);
+    EXPECT_EQ(window->m_bSelectionShown, 1);
+
+    // Late in the day the block gets the hour that is left, or half an hour.
+    ASSERT_TRUE(GiveRange(*window, {180, 23 * 60}));
+    EXPECT_EQ(Add(picture, Slot::Picture, 4), 0);
+    EXPECT_EQ(Block(4).GetRange(), (TimeRange{23 * 60, 24 * 60}));
+    SelectTab(*window, 1);
+    ASSERT_TRUE(GiveRange(*window, {0, 23 * 60 + 20}));
+    EXPECT_EQ(Add(picture, Slot::Picture, 1), 0);
+    EXPECT_EQ(Block(1).GetRange(), (TimeRange{23 * 60 + 20, 23 * 60 + 50}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
+TEST_F(PlaylistTest, TheBlockLimitTakesTheFirstContentBackWithTheSpinnerOutOfSight)
+{
+    for (int h = 0; h < 24; ++h)
+        ASSERT_TRUE(GiveRange(*window, {60 * h, 60 * h + 50})) << h;
+    SelectTab(*window, 1);
+    ASSERT_EQ(window->GetCurrentTab(), 1);
+    CKivDragContentWnd* area = Panel().GetArea(Holder::IDC_CONTENT_AREA);
+    QList<double> opacity;
+    CKivMessageBox::SetTestHook([&](const CKivMessageBox& box) {
+        messages << box.m_strMessage;
+        opacity << area->Spinner().windowOpacity();
+        return IDOK;
+    });
+    std::unique_ptr<QMimeData> data(Files({Picture("a.png")}));
+    Drop(area, *data);
+    EXPECT_EQ(messages, QStringList{BlockLimitText()});
+    EXPECT_EQ(opacity, QList<double>{0.0}) << "the limit box is not behind the spinner";
+    EXPECT_EQ(Panel().GetSlotCount(), 0);
+    EXPECT_TRUE(Model().empty());
+    EXPECT_EQ(Block().GetRange(), TimeRange{});
+    EXPECT_EQ(window->CurrentRow()->GetBlockCount(), 1);
+    EXPECT_TRUE(area->isVisibleTo(&Panel()));
+    EXPECT_FALSE(Panel().GetArea(Holder::IDC_ADD_AREA)->isVisibleTo(&Panel()));
+    EXPECT_EQ(window->CountContents(1), 0);
+}
+
+TEST_F(PlaylistTest, TheContentLimitCountsEveryDailySchedule)
+{
+    LoadEnglish();
+    FillBlock(196);
+    SelectTab(*window, 1);
+    FillBlock(1);
+    ASSERT_EQ(window->CountContents(1), 197);
+    EXPECT_EQ(SendMessage(window.get(), WM_KIV_ADD_CONTENTS_QUERY, 3, 0), 0);
+    EXPECT_EQ(SendMessage(window.get(), WM_KIV_ADD_CONTENTS_QUERY, 5, 0), 2);
+    EXPECT_EQ(messages, QStringList{ReplaceCountPlaceholder(GetLangString(4144), 200)});
+    window->m_bBatchAdd = 1;
+    EXPECT_EQ(SendMessage(window.get(), WM_KIV_ADD_CONTENTS_QUERY, 5, 0), 2);
+    EXPECT_EQ(messages.size(), 1) << "none while a batch adds";
+}
+
+TEST_F(PlaylistTest, ThreeFilesAt199AreDroppedNoneAndChosenOne)
+{
+    LoadEnglish();
+    FillBlock(199);
+    const QStringList files{Picture("a.png"), Picture("b.png"), Picture("c.png")};
+    const QString limit = ReplaceCountPlaceholder(GetLangString(4144), 200);
+    CKivDragContentWnd* area = Panel().GetArea(Holder::IDC_ADD_AREA);
+    std::unique_ptr<QMimeData> data(Files(files));
+    Drop(area, *data);
+    EXPECT_EQ(Panel().GetSlotCount(), 199);
+    EXPECT_EQ(messages, QStringList{limit});
+
+    messages.clear();
+    KivSetFileDialogHook([&](const KivFileDialogRequest&) { return files; });
+    MouseClick(area, QPoint(40, 30));
+    EXPECT_EQ(Panel().GetSlotCount(), 200);
+    EXPECT_EQ(Panel().GetSlot(199)->GetName(), QStringLiteral("a.png"));
+    EXPECT_EQ(messages, QStringList{limit}) << "one notice, after the first file";
+    EXPECT_FALSE(window->IsBatchAdd());
+
+    // The panel asks too: a content or an input source past the limit is refused with its result.
+    messages.clear();
+    EXPECT_EQ(Add(Picture("a.png"), Slot::Picture), 2);
+    CKivScheduleTemplateObject source;
+    EXPECT_EQ(SendMessage(&Panel(1), WM_KIV_ADD_INPUT_SOURCE, reinterpret_cast<WPARAM>(&source), 0), -1);
+    EXPECT_EQ(Panel().GetSlotCount(), 200);
+    EXPECT_EQ(Panel(1).GetSlotCount(), 0);
+    EXPECT_EQ(messages, (QStringList{limit, limit}));
+}
+
 TEST_F(PlaylistTest, FilesDroppedLateInTheDayAreAllAdded)
 {
     ASSERT_TRUE(GiveRange(*window, {0, 22 * 60 + 40}));
@@ -366,6 +489,29 @@ TEST_F(PlaylistTest, DropOnASlotReplacesOnlyWithOneAcceptableFile)
     EXPECT_EQ(slot->Kind(), Slot::Content);
     EXPECT_EQ(slot->m_pContent->m_nDuration, 600);
     EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), Path("show.lfd"));
+}
+
+TEST_F(PlaylistTest, ChangeByDialogTakesOnlyAFileThatPassesItsCheck)
+{
+    Add(Picture("a.png"), Slot::Picture);
+    Slot* slot = Panel().GetSlot(0);
+    QString chosen = Content("other.lfd", true, QStringLiteral("OTHER"));
+    KivSetFileDialogHook([&](const KivFileDialogRequest&) { return QStringList{chosen}; });
+    SendMessage(slot, WM_COMMAND, Slot::IDC_CHANGE, 0);
+    EXPECT_EQ(messages, QStringList{GetLangString(4108)}) << "a foreign content, though it has a preview";
+    EXPECT_EQ(slot->Kind(), Slot::Picture);
+    EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), Path("a.png"));
+
+    messages.clear();
+    chosen = Content("show.lfd", false);
+    SendMessage(slot, WM_COMMAND, Slot::IDC_CHANGE, 0);
+    RunPosted();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(slot->Kind(), Slot::Content);
+    EXPECT_EQ(slot->GetName(), QStringLiteral("show.lfd"));
+    EXPECT_EQ(slot->m_pContent->m_nDuration, 600);
+    EXPECT_EQ(slot->m_pContent->m_file.GetFilePath(), chosen);
+    EXPECT_EQ(Model(), std::vector<CKivScheduleContent*>{slot->m_pContent.get()});
 }
 
 TEST_F(PlaylistTest, DuplicateCopiesEverySlotWithItsDuration)

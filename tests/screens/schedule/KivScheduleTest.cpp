@@ -52,8 +52,7 @@ protected:
 
     void SelectTab(int index)
     {
-        window->GetTabs().SetSelectedIndex(index);
-        SendMessage(window.get(), WM_KIV_TAB_SELCHANGE, index, 0);
+        ::SelectTab(*window, index);
         RunPosted();
     }
 
@@ -505,7 +504,7 @@ TEST_F(KivScheduleTest, TwentyFourBlocksFillTheRowAndStopTheCopy)
     QTest::mouseClick(&Row().GetBlock(0)->m_btnCopy, Qt::LeftButton, {}, QPoint(5, 5));
     RunPosted();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], GetLangString(4370) + QStringLiteral("(") + GetLangString(4371) + QStringLiteral(" :  24)"));
+    EXPECT_EQ(messages[0], BlockLimitText());
 }
 
 TEST_F(KivScheduleTest, LabelTipAndButtonTips)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <QCoreApplication>
 #include "controls/KivMessageBox.h"
+#include "core/KivLanguage.h"
 #include "core/KivMainFrame.h"
 #include "platform/KivMessageTarget.h"
 #include "screens/schedule/KivSchedule.h"
@@ -36,6 +37,21 @@ inline bool GiveRange(CKivSchedule& window, const TimeRange& range)
     window.RedrawTimeBar();
     QCoreApplication::sendPostedEvents();
     return true;
+}
+
+// Selects tab index as a click does; the last tab adds a daily schedule.
+inline void SelectTab(CKivSchedule& window, int index)
+{
+    window.GetTabs().SetSelectedIndex(index);
+    SendMessage(&window, WM_KIV_TAB_SELCHANGE, index, 0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The box of the 24-block limit.
+inline QString BlockLimitText()
+{
+    return GetLangString(4370) + QStringLiteral("(") + GetLangString(4371) + QStringLiteral(" :  24)");
 }
 
 // Message boxes answered without showing while it lives; their texts are kept.
