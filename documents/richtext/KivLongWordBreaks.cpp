@@ -62,14 +62,15 @@ QList<QTextLayout::FormatRange> FormatsOf(const QList<QTextLayout::FormatRange>&
 }
 
 // Adds the ends of the word's lines from its second to the one before its
-// last, the word broken anywhere into lines of lineWidth.
-void AddWordBreaks(const QString& word, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
+// last, the word of the block broken anywhere into lines of lineWidth.
+void AddWordBreaks(const QTextBlock& block, const QString& word, const QList<QTextLayout::FormatRange>& formats,
                    const QPaintDevice* device, qreal lineWidth, int position, std::vector<int>& breaks)
 {
-    QTextLayout layout(word, font, device);
+    QTextLayout layout(word, block.document()->defaultFont(), device);
     layout.setFormats(formats);
     QTextOption anywhere;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    anywhere.setTextDirection(block.textDirection());
     layout.setTextOption(anywhere);
     layout.beginLayout();
     int lines = 0;
@@ -105,8 +106,8 @@ void KivLongWordBreaks::Place(QTextDocument& doc, const QPaintDevice* device, in
         const qreal lineWidth = LineWidth(block, device, width);
         qsizetype first = 0;
         ForEachLongWord(text, [&](int start, int end) {
-            AddWordBreaks(text.mid(start, end - start), FormatsOf(formats, first, start, end), doc.defaultFont(),
-                          device, lineWidth, block.position() + start, breaks);
+            AddWordBreaks(block, text.mid(start, end - start), FormatsOf(formats, first, start, end), device,
+                          lineWidth, block.position() + start, breaks);
             return false;
         });
     }

@@ -116,10 +116,11 @@ TEST(KivRichDrawText, NaturalSize)
 // Words many lines long are broken where Qt breaks them, at every width.
 TEST(KivRichDrawText, LongWordsDrawAsQtLaysThemOut)
 {
-    QString mixed, kerned;
+    QString mixed, kerned, hebrew;
     for (int i = 0; i < 300; ++i) {
         mixed += i % 2 ? QStringLiteral("b") : QStringLiteral("<b>a</b>");
         kerned += QChar("AVATYoTaWAwLTPfi"[i % 16]);
+        hebrew += QChar(0x05D0 + i % 27);
     }
     const QString cases[] = {
         Font(qPrintable("some words " + mixed + " and a tail of words"), 20),
@@ -127,6 +128,7 @@ TEST(KivRichDrawText, LongWordsDrawAsQtLaysThemOut)
         Font(qPrintable("<p align=\"center\">x " + kerned + " y"), 20),
         Font(qPrintable("<p align=\"right\">" + mixed + "\r" + kerned), 20),
         Font(qPrintable("<li>" + kerned + "\r" + mixed), 20),
+        Font(qPrintable("left to right " + hebrew + " and " + hebrew), 20),
     };
     for (const QString& markup : cases) {
         for (int width : {97, 301, 555}) {
