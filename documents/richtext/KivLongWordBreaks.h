@@ -2,10 +2,11 @@
 // Qt lays out each line of a paragraph in word mode first and scans the
 // whole word the line starts in before it breaks that word anywhere, so a
 // word many lines long costs its length for each of its lines. These breaks
-// put a zero-width space where such a word breaks anyway: from its third
-// line on each line then scans at most two lines of text. The first break of
-// a word gets none, so the word still starts its own line; the breaks shape
-// as nothing and keep kerning across them.
+// put a zero-width space where such a word breaks anyway, so that each line
+// scans at most two lines of it. The first break of a word gets none, so the
+// word still starts a line of its own; the breaks shape as nothing and keep
+// kerning across them. In a justified paragraph the lines cut inside a word
+// spread their gap over one more point (a fraction of a pixel a character).
 #include <vector>
 
 class QPaintDevice;
