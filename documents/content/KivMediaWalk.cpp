@@ -306,6 +306,8 @@ bool CKivMediaWalk::TextZone(CKivText& text)
         return false;
     if (Exporting())
         LogContentPath("Exporting text image: %s", picture);
+    // Rendered here, one zone at a time: the page's render keeps no text picture.
+    text.RenderForCanvas(nullptr, 0, 0, 0, 0);
     if (text.ExportTextImage(m_content.m_canvas.Bitmap(), picture, m_bPortrait) != KIV_TEXT_IMAGE_OK) {
         LogContentPath("Text image not written: %s", picture);
         return true;

@@ -130,7 +130,7 @@ void CKivText::Render(QPainter* painter, const QRectF& destination)
         QPainter imagePainter(&image);
         text.Draw(&imagePainter, QRectF(0, 0, width, height));
     }
-    m_renderedText = image.convertToFormat(QImage::Format_ARGB32);
+    m_renderedText = std::move(image).convertToFormat(QImage::Format_ARGB32);
 
     if (!painter)
         return;
@@ -138,6 +138,8 @@ void CKivText::Render(QPainter* painter, const QRectF& destination)
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(destination, m_renderedText, QRectF(0, 0, width, height));
     painter->restore();
+    // What is drawn is on the painter's device now.
+    m_renderedText = QImage();
 }
 
 int CKivText::ExportTextImage(const QImage* source, const QString& path, bool portrait)
@@ -155,13 +157,14 @@ int CKivText::ExportTextImage(const QImage* source, const QString& path, bool po
     else
         status = KIV_TEXT_IMAGE_NOT_WRITTEN;
     if (portrait) {
-        // Stays turned until the next render replaces it.
-        m_renderedText = m_renderedText.transformed(QTransform().rotate(270));
+        const QImage turned = m_renderedText.transformed(QTransform().rotate(270));
+        m_renderedText = QImage();
         const QString rotated = RotatedPath(path);
-        if (KivSavePng(m_renderedText, rotated))
+        if (KivSavePng(turned, rotated))
             m_strRotatedTextImage = FileName(rotated);
         else if (status == KIV_TEXT_IMAGE_OK)
             status = KIV_TEXT_IMAGE_NOT_WRITTEN;
     }
+    m_renderedText = QImage();
     return status;
 }

@@ -31,19 +31,22 @@ public:
 
     // Each render rebuilds the RTF from the markup, renders the text at the
     // zone's size onto a transparent picture and draws it scaled into the
-    // destination. The canvas without a painter only renders.
+    // destination, keeping no picture. The canvas without a painter only
+    // renders, and keeps the picture for ExportTextImage.
     void RenderForCanvas(QPainter* painter, float x, float y, float width, float height);
     // Draws at the zone's own rectangle.
     void RenderForPreview(QPainter* painter);
     void RenderForPage(QPainter* painter, float x, float y, float width, float height);
     // Straight ARGB: 0 where the text is not, its colour at 255 where it fully
-    // covers; null before the first render and for a zone outside 1-8192 a side.
+    // covers; null but after a render without a painter, and for a zone
+    // outside 1-8192 a side.
     const QImage& GetRenderedText() const { return m_renderedText; }
 
     // Writes the rendered text, with the zone's part of source (the page at
     // display size) drawn over it, as a PNG at path and, for portrait, a copy
     // turned 270 degrees clockwise as "90_<name>" beside it. Each name is
     // recorded once its file is written; the first failing save is returned.
+    // The rendered text is let go.
     int ExportTextImage(const QImage* source, const QString& path, bool portrait);
 
     int m_bItalic = 0;

@@ -19,17 +19,30 @@ KivRichDrawText::KivRichDrawText(float dpiScale)
     m_doc.documentLayout()->setPaintDevice(&m_layoutDevice);
     m_doc.setDocumentMargin(0);
     m_doc.setDefaultFont(QGuiApplication::font());
+    m_doc.setUndoRedoEnabled(false);
 }
 
 void KivRichDrawText::SetMarkupText(QString markup)
 {
+    // Filled unwrapped: the new text may need breaks before it is wrapped.
+    m_doc.setTextWidth(-1);
     m_doc.clear();
-    KivRichDocumentFiller filler(m_doc, [this](int size) { return KivRendererPoints(size, m_fDpiScale); });
-    KivReadMarkup(markup, KivMarkupFormat(), filler);
+    m_breaks.Forget();
+    m_breaksWidth = -1;
+    {
+        KivRichDocumentFiller filler(m_doc, [this](int size) { return KivRendererPoints(size, m_fDpiScale); });
+        KivReadMarkup(markup, KivMarkupFormat(), filler);
+    }
+    m_longWords = KivLongWordBreaks::Any(m_doc);
 }
 
 void KivRichDrawText::LayOut(int width)
 {
+    if (m_longWords && width != m_breaksWidth) {
+        m_doc.setTextWidth(-1);
+        m_breaks.Place(m_doc, &m_layoutDevice, width);
+        m_breaksWidth = width;
+    }
     m_doc.setTextWidth(width);
 }
 

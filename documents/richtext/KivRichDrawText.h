@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QTextDocument>
+#include "KivLongWordBreaks.h"
 #include "platform/KivTypes.h"
 
 class QPainter;
@@ -35,4 +36,7 @@ private:
     float m_fDpiScale;
     QImage m_layoutDevice;
     QTextDocument m_doc;
+    bool m_longWords = false;
+    KivLongWordBreaks m_breaks;
+    int m_breaksWidth = -1;
 };

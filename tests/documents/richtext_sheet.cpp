@@ -163,6 +163,7 @@ QImage PortraitPair()
                                   "<b>Portrait</b>\rturned copy</font>"));
     text.RenderForPreview(&pagePainter);
     pagePainter.end();
+    text.RenderForCanvas(nullptr, 0, 0, 0, 0);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("3_textImage.png"));

@@ -12,6 +12,7 @@
 #include "core/KivLog.h"
 #include "documents/content/KivContentExportState.h"
 #include "documents/content/KivImage.h"
+#include "documents/content/KivText.h"
 #include "documents/xml/KivXmlStore.h"
 #include "platform/KivImageFile.h"
 #include "platform/KivResources.h"
@@ -362,6 +363,41 @@ TEST_F(ContentExportTest, EachWalkWorksInAScratchFolderOfItsOwnAndKeepsNoPicture
     ASSERT_EQ(saved->SaveAsTemplate(Path("one/s.lfd")), S_OK);
     EXPECT_TRUE(scratchFolders().isEmpty());
     EXPECT_TRUE(QDir(GetAppDataFolder(QString())).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ContentExportTest, TextZonesHoldNoRenderedTextOnceDrawnOrWritten)
+{
+    const QString text = QStringLiteral("<font face=\"Arial\" size=\"40\" color=\"#0000FF\">MMMM</font>");
+    Builder builder(800, 400);
+    for (int i = 0; i < 4; ++i)
+        builder.Text({200 * i, 0, 200 * i + 200, 400}, text);
+    auto content = builder.Build();
+    const auto held = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < content->GetLocalPage().GetZoneCount(); ++i)
+            count += !static_cast<CKivText&>(*content->GetLocalPage().GetZone(i)).GetRenderedText().isNull();
+        return count;
+    };
+    content->RenderThumbnail(false);
+    EXPECT_EQ(held(), 0);
+    content->GeneratePNG();
+    EXPECT_EQ(held(), 0);
+    RecordingExportState state;
+    ASSERT_EQ(ExportInto(*content, "out", state), S_OK);
+    EXPECT_EQ(held(), 0);
+    // Each zone's picture was rendered for its own file.
+    const QStringList files = MediaFiles(Path("out"));
+    ASSERT_EQ(files.size(), 4);
+    for (const QString& file : files) {
+        const QImage picture = KivLoadImage(Path("out/") + file);
+        ASSERT_EQ(picture.size(), QSize(200, 400)) << file.toStdString();
+        int blue = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                blue += picture.pixelColor(x, y).blue() > 200;
+        }
+        EXPECT_GT(blue, 100) << file.toStdString();
+    }
 }
 
 TEST_F(ContentExportTest, LocalSaveReportsAFailedWalkAndWritesNoPictureWithoutItsFile)

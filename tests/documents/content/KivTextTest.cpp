@@ -96,7 +96,9 @@ TEST(Text, RenderIsTransparentOffTheTextAndOpaqueOnIt)
     QPainter painter(&page);
     text->RenderForPreview(&painter);
     painter.end();
+    EXPECT_TRUE(text->GetRenderedText().isNull()); // the page holds what was drawn
 
+    text->RenderForCanvas(nullptr, 0, 0, 0, 0);
     const QImage& rendered = text->GetRenderedText();
     ASSERT_EQ(rendered.size(), QSize(300, 200));
     EXPECT_EQ(rendered.format(), QImage::Format_ARGB32);
@@ -121,6 +123,7 @@ TEST(Text, RenderScalesIntoTheDestination)
     text->RenderForPage(&painter, 0, 0, 150, 100);
     painter.end();
     // The text keeps its size at the zone; the page shows it at half.
+    text->RenderForCanvas(nullptr, 0, 0, 0, 0);
     const QImage& rendered = text->GetRenderedText();
     EXPECT_EQ(rendered.size(), QSize(300, 200));
     const int full = CountPixels(rendered, 0xFFFF0000);
@@ -135,12 +138,13 @@ TEST(Text, ZoneOutsideTheSizeLimitsRendersNothing)
         text->RenderForCanvas(nullptr, 0, 0, 20, 20);
         ASSERT_FALSE(text->GetRenderedText().isNull());
         text->SetRect(zone);
+        text->RenderForCanvas(nullptr, 0, 0, 20, 20);
+        EXPECT_TRUE(text->GetRenderedText().isNull());
         QImage page(30, 30, QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::white);
         QPainter painter(&page);
         text->RenderForPage(&painter, 0, 0, 30, 30);
         painter.end();
-        EXPECT_TRUE(text->GetRenderedText().isNull());
         EXPECT_EQ(CountPixels(page, 0xFFFFFFFF), 30 * 30);
         EXPECT_FALSE(text->GetRtf().isEmpty());
     }
@@ -209,5 +213,7 @@ TEST(Text, UnwritableTargetReportsItsStatus)
     EXPECT_EQ(text->ExportTextImage(nullptr, flat, false), KIV_TEXT_IMAGE_OK);
     EXPECT_EQ(text->GetTextImage(), QStringLiteral("4_textImage.png"));
     EXPECT_TRUE(text->GetRotatedTextImage().isEmpty());
+    EXPECT_TRUE(text->GetRenderedText().isNull()); // let go once written
+    text->RenderForCanvas(nullptr, 0, 0, 40, 20);
     EXPECT_EQ(KivLoadImage(flat).convertToFormat(QImage::Format_ARGB32), text->GetRenderedText());
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QPainter>
+#include "documents/richtext/KivRichDocument.h"
 #include "documents/richtext/KivRichDrawText.h"
 
 namespace {
@@ -32,6 +37,32 @@ QImage Render(const QString& markup, QSize size)
     text.SetMarkupText(markup);
     QPainter painter(&image);
     text.Draw(&painter, QRectF(0, 0, size.width(), size.height()));
+    return image;
+}
+
+// The markup drawn straight from a document that Qt lays out alone.
+QImage RenderByQt(const QString& markup, QSize size, int* height)
+{
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    KivRichDrawText::SetImageDpi(device, 1.0f);
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(QGuiApplication::font());
+    {
+        KivRichDocumentFiller filler(doc, [](int points) { return KivRendererPoints(points, 1.0f); });
+        KivReadMarkup(markup, KivMarkupFormat(), filler);
+    }
+    doc.setTextWidth(size.width());
+    *height = static_cast<int>(std::ceil(doc.size().height()));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    KivRichDrawText::SetImageDpi(image, 1.0f);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), size);
+    context.palette.setColor(QPalette::Text, Qt::black); // the bullets' colour in these cases
+    doc.documentLayout()->draw(&painter, context);
     return image;
 }
 
@@ -80,6 +111,35 @@ TEST(KivRichDrawText, NaturalSize)
     EXPECT_EQ(NaturalHeight(Font("Sale"), 400, 1.5f), one);
     // No width to lay out in: no height.
     EXPECT_EQ(NaturalHeight(Font("Sale"), 0), 0);
+}
+
+// Words many lines long are broken where Qt breaks them, at every width.
+TEST(KivRichDrawText, LongWordsDrawAsQtLaysThemOut)
+{
+    QString mixed, kerned, hebrew;
+    for (int i = 0; i < 300; ++i) {
+        mixed += i % 2 ? QStringLiteral("b") : QStringLiteral("<b>a</b>");
+        kerned += QChar("AVATYoTaWAwLTPfi"[i % 16]);
+        hebrew += QChar(0x05D0 + i % 27);
+    }
+    const QString cases[] = {
+        Font(qPrintable("some words " + mixed + " and a tail of words"), 20),
+        Font(qPrintable(kerned), 20),
+        Font(qPrintable("<p align=\"center\">x " + kerned + " y"), 20),
+        Font(qPrintable("<p align=\"right\">" + mixed + "\r" + kerned), 20),
+        Font(qPrintable("<li>" + kerned + "\r" + mixed), 20),
+        Font(qPrintable("left to right " + hebrew + " and " + hebrew), 20),
+    };
+    for (const QString& markup : cases) {
+        for (int width : {97, 301, 555}) {
+            const QSize size(width, 1200);
+            int height = 0;
+            const QImage byQt = RenderByQt(markup, size, &height);
+            EXPECT_GT(height, 150) << width;
+            EXPECT_EQ(NaturalHeight(markup, width), height) << qPrintable(markup) << " " << width;
+            EXPECT_TRUE(Render(markup, size) == byQt) << qPrintable(markup) << " " << width;
+        }
+    }
 }
 
 TEST(KivRichDrawText, DrawsOnlyWhereTheTextIs)
