@@ -111,6 +111,26 @@ TEST_F(KivTimerDlgTest, FreshScheduleOpensUnusedWithItsDefaultTimes)
     }
 }
 
+// The dialog is made after start-up: its fields still lay their text out
+// inside the bar and follow the layout.
+TEST_F(KivTimerDlgTest, FieldsMadeAfterStartUpShowTheirText)
+{
+    Open(false);
+    state.m_bStarted = true;
+    RunDialog([&](Dlg& d) {
+        Click(d, Dlg::IDC_USE);
+        for (int i = 0; i < Dlg::kFields; ++i) {
+            CKivEditCtrl& field = d.GetField(i);
+            const QMargins margins = field.textMargins();
+            EXPECT_GE(field.width() - margins.left() - margins.right(), field.fontMetrics().horizontalAdvance("00"))
+                << i;
+            EXPECT_EQ(field.size(), QSize(33, 28)) << i;
+            EXPECT_EQ(d.GetSpin(i).size(), QSize(23, 28)) << i;
+        }
+    });
+    state.m_bStarted = false;
+}
+
 TEST_F(KivTimerDlgTest, OkHandsTheTimesToTheWindow)
 {
     CKivSchedule& s = Open(true);
