@@ -131,6 +131,23 @@ TEST_F(KivTimerDlgTest, FieldsMadeAfterStartUpShowTheirText)
     state.m_bStarted = false;
 }
 
+// Esc typed in a field closes the dialog as Cancel does.
+TEST_F(KivTimerDlgTest, EscInAFieldClosesWithoutChange)
+{
+    CKivSchedule& s = Open(false);
+    bool closed = false;
+    RunDialog([&](Dlg& d) {
+        Click(d, Dlg::IDC_USE);
+        Type(d, {"07", "30", "21", "00"});
+        d.GetField(1).setFocus();
+        QTest::keyClick(&d.GetField(1), Qt::Key_Escape);
+        closed = !d.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(s.m_timerInfo.m_bUse, 0);
+    EXPECT_EQ(s.m_timerInfo.m_nOnTime, 28800);
+}
+
 TEST_F(KivTimerDlgTest, OkHandsTheTimesToTheWindow)
 {
     CKivSchedule& s = Open(true);
