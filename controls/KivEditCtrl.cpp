@@ -125,8 +125,8 @@ void CKivEditCtrl::resizeEvent(QResizeEvent* e)
 bool CKivEditCtrl::IsNumberKey(const QKeyEvent* e) const
 {
     const QString text = e->text();
-    if (text.isEmpty() || e->key() == Qt::Key_Backspace)
-        return true; // no character: moves, deletes and the like
+    if (text.isEmpty() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Escape)
+        return true; // no character: moves, deletes, Esc for the dialog and the like
     return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
 }
 

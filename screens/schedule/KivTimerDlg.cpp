@@ -44,8 +44,9 @@ bool IsThai()
 CKivTimerDlg::CKivTimerDlg(const OnOffTimerInfo* record, QWidget* parent, CKivAppState& state)
     : CKivLayeredDialog(kTemplate, kWidth, kHeight, parent), m_state(state), m_pParent(parent), m_pRecord(record)
 {
+    // The dialog is made after start-up: its fields and spins lay out live.
     for (auto& spin : m_spins)
-        spin = std::make_unique<CKivSpinCtrl>(false);
+        spin = std::make_unique<CKivSpinCtrl>(true);
 }
 
 CKivTimerDlg::~CKivTimerDlg() = default;
@@ -122,6 +123,7 @@ void CKivTimerDlg::CreateFields()
     for (int i = 0; i < kFields; ++i) {
         CKivEditCtrl& field = m_fields[static_cast<std::size_t>(i)];
         field.m_rcBorder = {0, 0, 33, 28};
+        field.m_bLiveLayout = 1;
         field.Create(kFieldStyle, {}, this, kFieldIds[i]);
         field.SetLimitText(2);
         field.m_bNumberOnly = 1;

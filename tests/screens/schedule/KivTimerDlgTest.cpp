@@ -111,6 +111,43 @@ TEST_F(KivTimerDlgTest, FreshScheduleOpensUnusedWithItsDefaultTimes)
     }
 }
 
+// The dialog is made after start-up: its fields still lay their text out
+// inside the bar and follow the layout.
+TEST_F(KivTimerDlgTest, FieldsMadeAfterStartUpShowTheirText)
+{
+    Open(false);
+    state.m_bStarted = true;
+    RunDialog([&](Dlg& d) {
+        Click(d, Dlg::IDC_USE);
+        for (int i = 0; i < Dlg::kFields; ++i) {
+            CKivEditCtrl& field = d.GetField(i);
+            const QMargins margins = field.textMargins();
+            EXPECT_GE(field.width() - margins.left() - margins.right(), field.fontMetrics().horizontalAdvance("00"))
+                << i;
+            EXPECT_EQ(field.size(), QSize(33, 28)) << i;
+            EXPECT_EQ(d.GetSpin(i).size(), QSize(23, 28)) << i;
+        }
+    });
+    state.m_bStarted = false;
+}
+
+// Esc typed in a field closes the dialog as Cancel does.
+TEST_F(KivTimerDlgTest, EscInAFieldClosesWithoutChange)
+{
+    CKivSchedule& s = Open(false);
+    bool closed = false;
+    RunDialog([&](Dlg& d) {
+        Click(d, Dlg::IDC_USE);
+        Type(d, {"07", "30", "21", "00"});
+        d.GetField(1).setFocus();
+        QTest::keyClick(&d.GetField(1), Qt::Key_Escape);
+        closed = !d.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(s.m_timerInfo.m_bUse, 0);
+    EXPECT_EQ(s.m_timerInfo.m_nOnTime, 28800);
+}
+
 TEST_F(KivTimerDlgTest, OkHandsTheTimesToTheWindow)
 {
     CKivSchedule& s = Open(true);
