@@ -23,8 +23,12 @@ int KivSaveQuestion::Run(Schedule& schedule, bool reset)
         default: return Stay;
         }
     }
-    if (schedule.HoldsSomething() && reset)
+    // A saved schedule that stays in the window keeps its play days.
+    if (schedule.HoldsSomething()) {
+        if (!reset)
+            return NothingToSave;
         schedule.ResetAll();
+    }
     schedule.ResetWeekdays();
     return NothingToSave;
 }

@@ -75,7 +75,9 @@ TEST(KivSaveQuestion, ResultsAndResets)
             EXPECT_EQ(s.asked, c.asked ? 1 : 0) << "row " << row;
             EXPECT_EQ(s.saveAs, c.savedAs ? 1 : 0) << "row " << row;
             EXPECT_EQ(s.resets, c.resetAll && reset ? 1 : 0) << "row " << row << " reset " << reset;
-            EXPECT_EQ(s.weekdayResets, c.weekdays ? 1 : 0) << "row " << row;
+            // A saved schedule left in the window keeps its play days.
+            const bool weekdays = c.weekdays && (reset || !c.holds);
+            EXPECT_EQ(s.weekdayResets, weekdays ? 1 : 0) << "row " << row << " reset " << reset;
             ++row;
         }
     }
