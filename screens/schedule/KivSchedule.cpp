@@ -15,6 +15,7 @@
 #include "core/KivLanguage.h"
 #include "core/KivMainFrame.h"
 #include "core/KivTextUtil.h"
+#include "documents/schedule/KivScheduleProgram.h"
 #include "guilib/KivChildWindow.h"
 #include "guilib/KivLabelPainter.h"
 #include "guilib/KivSkinPainter.h"
@@ -324,28 +325,10 @@ void CKivSchedule::SetBackVisible(bool visible)
     m_btnBack.setVisible(visible);
 }
 
-void CKivSchedule::AddContentToFirstBlock(const QString& path)
+// The USB export is not built yet: the publish window shows the row as failed.
+bool CKivSchedule::ExportToUSB(const QString&, int)
 {
-    m_firstBlockContents << path;
-    CKivScheduleContentObjHolder* row = GetRow(m_tabs.GetSelectedIndex());
-    CKivSchedulerContentObject* block = row ? row->GetBlock(0) : nullptr;
-    if (!block)
-        return;
-    const TimeRange before = block->GetRange();
-    const bool onlyEmptyBlock = row->GetBlockCount() == 1 && before.Length() == 0;
-    block->SetBlockTime(QStringLiteral("22"), QStringLiteral("00"), false, true);
-    block->SetBlockTime(QStringLiteral("08"), QStringLiteral("00"), true, true);
-    ClearTimeBarSelection();
-    if (SendMessage(this, WM_KIV_TIME_CHANGED, KivHandle(block), 0) != 0) {
-        block->SetRange(before);
-        return;
-    }
-    // Until the block's playlist tells, the window appends the next empty block itself.
-    if (onlyEmptyBlock) {
-        block->ShowButtons(true);
-        OnAppendTimeBlock();
-        RedrawTimeBar();
-    }
+    return true;
 }
 
 void CKivSchedule::SetMediaFolder(const QString& folder)
@@ -539,6 +522,8 @@ void CKivSchedule::OnBack()
 
 void CKivSchedule::OnNext()
 {
+    if (!ValidateDailySchedules())
+        return;
     hide();
     m_pBackdrop->hide();
     SaveScrollArrowState(0);

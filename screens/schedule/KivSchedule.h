@@ -16,6 +16,7 @@
 #include "KivTimeBlockRules.h"
 #include "controls/KivCircularProgress.h"
 #include "controls/KivSaveButtonControl.h"
+#include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
 #include "documents/schedule/OnOffTimerInfo.h"
 #include "guilib/KivCheckBox.h"
@@ -26,9 +27,11 @@
 
 class CKivAppState;
 class CKivContentObjSliderBar;
+class CKivFrameSchedule;
 class CKivLabelPainter;
 class CKivMainFrame;
 class CKivScheduleContentObjHolder;
+class CKivScheduleProgram;
 class CKivSchedulerContentObject;
 class CKivSkinPainter;
 class CKivTemplateWnd;
@@ -69,7 +72,16 @@ private:
     int m_bOpen = 0;
 };
 
-class CKivSchedule : public QWidget, public CKivMessageTarget, public CKivScheduleStep, public CKivScheduleServices {
+// A loaded program's blocks in play order: a starts strictly before b.
+bool FrameScheduleOrderPredicate(const CKivFrameSchedule* a, const CKivFrameSchedule* b);
+// Sorts the frame's blocks by start time; equal starts keep their order.
+void SortFrameSchedules(CKivScheduleProgram& program);
+
+class CKivSchedule : public QWidget,
+                     public CKivMessageTarget,
+                     public CKivScheduleStep,
+                     public CKivScheduleServices,
+                     public CKivSchedulePublish {
 public:
     enum {
         IDC_PANE = 7001,
@@ -105,7 +117,8 @@ public:
     void SetBackVisible(bool visible) override;
     bool IsBackVisible() const { return !m_btnBack.isHidden(); }
 
-    // The content hand-over: the first block plays 08:00-22:00 (its slot comes with the playlists).
+    // The content hand-over: a slot of the current daily schedule's first
+    // block, which then plays 08:00-22:00 unless the time rules refuse it.
     void AddContentToFirstBlock(const QString& path) override;
     void SetMediaFolder(const QString& folder) override;
     void ResetMediaFolder(int mode) override;
@@ -145,6 +158,25 @@ public:
     void OnSave();
     void OnSaveAs();
 
+    // The schedule program (KivScheduleProgramBuild.cpp). The program refers
+    // to the blocks' frame schedules and the slots' hardware controls and is
+    // valid until they change. From a worker the build runs on the UI thread.
+    std::unique_ptr<CKivScheduleProgram> MakeProgram() override;
+    bool ExportToUSB(const QString& root, int row) override;
+    // Back to a new schedule: one daily schedule on every day with one empty
+    // block, the timer off at 08:00/22:00, no file, no program.
+    void ResetAll() override;
+    // The day tokens of daily schedule d joined by ",", e.g. "sun,mon,wed".
+    QString MakeWeekdayString(int d) const;
+    // Marks the days named in days for d; the others stay as they are.
+    void ApplyWeekdayString(int d, const QString& days);
+    // Before the publish step: every daily schedule has play days (4348)
+    // and content (4374); false after the message.
+    bool ValidateDailySchedules();
+    QString ListDailySchedulesWithoutDays() const;
+    QString ListDailySchedulesWithoutContent() const;
+    bool DailyScheduleHasContent(int d) const;
+
     int GetDailyCount() const { return m_nDailyCount; }
     int GetCurrentTab() const { return m_nCurrentTab; }
     CKivContentObjSliderBar* GetPane(int d) const;
@@ -163,10 +195,10 @@ public:
     static QString ToolTipText(int id);
 
     int m_nEntryMode = FromHome;
-    QStringList m_firstBlockContents;
     std::array<std::array<int, 7>, 7> m_weekdays{}; // [daily schedule][Sunday .. Saturday]
     OnOffTimerInfo m_timerInfo;
     QString m_strFilePath;
+    std::unique_ptr<CKivScheduleProgram> m_pProgram; // the last program saved or loaded
     int m_bSaved = 1;
     std::atomic<int> m_bLoading{0};
     std::atomic<int> m_bBatchAdd{0};
@@ -231,6 +263,14 @@ private:
     void ReleaseNewRange(QPoint point);
     void DrawBrowserHint(QPainter& dc);
     QString DailyScheduleTitle(int d) const;
+    // The names of the daily schedules for which lacks holds, joined by ",".
+    QString ListDailySchedules(bool (CKivSchedule::*lacks)(int) const) const;
+    bool HasNoPlayDays(int d) const;
+    bool HasNoContent(int d) const { return !DailyScheduleHasContent(d); }
+    bool ShowValidationMessage(int textId, const QString& names);
+    std::unique_ptr<CKivScheduleProgram> BuildProgram();
+    void AddBlockToProgram(CKivScheduleProgram& program, int d, CKivSchedulerContentObject& block);
+    void RemoveDailySchedules();
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
     void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
 

@@ -32,9 +32,7 @@ public:
     }
     void SaveAs() override { m_window.OnSaveAs(); }
     void Save() override { m_window.OnSave(); }
-    // The schedule's reset comes with the building of the schedule program;
-    // until then a discarded schedule stays in the window.
-    void ResetAll() override {}
+    void ResetAll() override { m_window.ResetAll(); }
     void ResetWeekdays() override { m_window.ResetWeekdayChoice(); }
 
 private:
@@ -51,7 +49,7 @@ int CKivSchedule::PromptSaveChanges(int reset)
 
 bool CKivSchedule::HoldsSomething() const
 {
-    if (m_nDailyCount > 1)
+    if (m_nDailyCount > 1 || m_pProgram)
         return true;
     for (int d = 0; d < m_nDailyCount; ++d) {
         const CKivScheduleContentObjHolder* row = GetRow(d);

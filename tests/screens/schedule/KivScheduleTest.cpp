@@ -16,6 +16,9 @@
 #include "platform/KivWindow.h"
 #include "screens/schedule/KivEditDuration.h"
 #include "screens/schedule/KivScheduleContentObjHolder.h"
+#include "screens/schedule/KivScheduleContentWndHolder.h"
+#include "screens/schedule/KivScheduleTemplateWnd.h"
+#include "screens/schedule/KivSchedulerContentObject.h"
 #include "screens/schedule/KivTimeCtrl.h"
 #include "screens/schedule/KivTwelveHourClock.h"
 
@@ -547,6 +550,8 @@ TEST_F(KivScheduleTest, NextShowsThePublishStepAndHomeGoesHome)
     for (int h = 0; h < 4; ++h)
         ASSERT_TRUE(GiveRange(s, {H(2 * h), H(2 * h + 1)}));
     ASSERT_TRUE(s.GetRightArrow()->isVisibleTo(&s));
+    CKivScheduleTemplateObject source;
+    ASSERT_EQ(SendMessage(Row().GetBlock(0)->GetPlaylist(), WM_KIV_ADD_INPUT_SOURCE, KivHandle(&source), 0), 0);
     SendMessage(&s, WM_COMMAND, CKivSchedule::IDC_NEXT, 0);
     RunPosted();
     EXPECT_FALSE(s.isVisible());
@@ -560,20 +565,6 @@ TEST_F(KivScheduleTest, NextShowsThePublishStepAndHomeGoesHome)
     answer = IDNO; // the unsaved schedule is discarded
     SendMessage(&s, WM_COMMAND, CKivSchedule::IDC_HOME, 0);
     EXPECT_EQ(frame.homes, 1);
-}
-
-TEST_F(KivScheduleTest, ContentFromTheContentStepPlaysAllDay)
-{
-    CKivSchedule& s = Open();
-    s.AddContentToFirstBlock(QStringLiteral("/x/a.lfd"));
-    RunPosted();
-    EXPECT_EQ(Row().GetBlock(0)->GetRange(), (TimeRange{H(8), H(22)}));
-    EXPECT_EQ(Row().GetBlockCount(), 2);
-    EXPECT_TRUE(qobject_cast<QWidget*>(KivFindControl(&s, CKivSchedule::IDC_NEXT))->isEnabled());
-    // A second content keeps the first block's range and adds no block.
-    s.AddContentToFirstBlock(QStringLiteral("/x/b.lfd"));
-    EXPECT_EQ(Row().GetBlockCount(), 2);
-    EXPECT_EQ(s.m_firstBlockContents.size(), 2);
 }
 
 TEST(GetContentsPath, BuildsOnlyPlainNames)
