@@ -9,9 +9,11 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <QStringList>
 #include <QWidget>
+#include "KivScheduleExportState.h"
 #include "KivScheduleServices.h"
 #include "KivTimeBlockRules.h"
 #include "controls/KivCircularProgress.h"
@@ -23,6 +25,7 @@
 #include "guilib/KivSkinButton.h"
 #include "guilib/KivSkinImage.h"
 #include "guilib/KivTabWnd.h"
+#include "platform/KivDrives.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivAppState;
@@ -37,6 +40,8 @@ class CKivSkinPainter;
 class CKivTemplateWnd;
 class CKivTransArrow;
 class CKivWndPainter;
+class KivUsbLayout;
+struct KivScheduleEntry;
 
 // The expander under the panes: a toggle button that opens the media
 // browser panel (5001) it hosts. UI thread only.
@@ -176,6 +181,14 @@ public:
     QString ListDailySchedulesWithoutDays() const;
     QString ListDailySchedulesWithoutContent() const;
     bool DailyScheduleHasContent(int d) const;
+    // The USB export (KivScheduleExport.cpp) runs both phases under this
+    // window's spinner and progress dialog; the results of codes 0-4, 8 and 9.
+    LRESULT OnExportResult(int code, LPARAM row);
+    // Where the export asks a stick's file system, and the copy it makes of each file.
+    void SetDrives(const CKivDrives& drives) { m_drives = drives; }
+    void SetExportCopy(KivCopyFunction copy) { m_export.m_copyFile = std::move(copy); }
+    CKivProgressDialog& GetExportProgress() { return m_exportProgress; }
+    CKivCircularProgress& GetSpinner() { return m_spinner; }
 
     int GetDailyCount() const { return m_nDailyCount; }
     int GetCurrentTab() const { return m_nCurrentTab; }
@@ -273,6 +286,15 @@ private:
     void RemoveDailySchedules();
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
     void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
+    void JoinExport();
+    void PreProcessScheduleExport(int row);
+    void ExportSchedule(int row);
+    // The result code of laying out the stick (4 done).
+    int LayOutDrive(const KivUsbLayout& drive);
+    int CopyForExport(const QString& source, const QString& target);
+    // -1 when the entry is written or left out, else the result code.
+    int ExportEntry(const KivUsbLayout& drive, const KivScheduleEntry& entry);
+    int ExportContent(const QString& path, const QString& target, const QString& name, bool own);
 
     CKivMainFrame& m_frame;
     CKivAppState& m_state;
@@ -325,4 +347,13 @@ private:
     bool m_bBrowserOpen = false;
     int m_nLastDeleted = -1;
     std::unique_ptr<CKivSkinPainter> m_pHintIcon;
+    CKivDrives m_drives;
+    CKivProgressDialog m_exportProgress;
+    CKivScheduleExportState m_export{m_exportProgress};
+    LPARAM m_spinnerRun = 0;
+    LPARAM m_exportRun = 0;
+    CKivTargetHandle m_exportSelf;
+    CKivTargetHandle m_spinnerHandle;
+    CKivTargetHandle m_exportProgressHandle;
+    std::thread m_exportThread; // the phase running; joined before each start and on destruction
 };

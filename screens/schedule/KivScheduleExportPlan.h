@@ -13,6 +13,7 @@ class KivUsbLayout {
 public:
     explicit KivUsbLayout(const QString& root);
 
+    QString Root() const { return m_root; }
     QString TestFile() const { return m_root + QStringLiteral("test.dat"); }
     QString ContentsFolder() const { return m_root + QStringLiteral("Contents"); }
     QString SchedulesFolder() const { return m_root + QStringLiteral("Schedules"); }
