@@ -355,5 +355,6 @@ private:
     CKivTargetHandle m_exportSelf;
     CKivTargetHandle m_spinnerHandle;
     CKivTargetHandle m_exportProgressHandle;
+    CKivTargetHandle m_exportWndHandle;
     std::thread m_exportThread; // the phase running; joined before each start and on destruction
 };

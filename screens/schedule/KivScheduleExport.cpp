@@ -92,6 +92,7 @@ bool CKivSchedule::ExportToUSB(const QString& root, int row)
     m_exportSelf = CKivTargetHandle(this);
     m_spinnerHandle = CKivTargetHandle(&m_spinner);
     m_exportProgressHandle = CKivTargetHandle(&m_exportProgress);
+    m_exportWndHandle = CKivTargetHandle(m_state.m_pExportWnd);
 
     WriteLog("ExportToUSB called. Calling PreProcessScheduleExport.");
     m_export.m_nPhase = 1;
@@ -144,6 +145,7 @@ void CKivSchedule::PreProcessScheduleExport(int row)
         box.DoModal();
         m_spinnerHandle.Send(WM_CLOSE, 1, m_spinnerRun);
         KivDelay::Sleep(kClosePauseMs);
+        m_exportWndHandle.Post(WM_KIV_ENABLE_BUTTONS, 1, 0); // no result comes: Publish is back
         return;
     }
     if (program->GetProgramId().isEmpty()) {

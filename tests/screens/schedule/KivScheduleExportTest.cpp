@@ -328,6 +328,7 @@ TEST_F(ScheduleExportTest, AnEmptyScheduleIsNotPublished)
     Export({});
     EXPECT_EQ(m_boxes.messages, QStringList{GetLangString(4235)});
     EXPECT_TRUE(m_sink.results.empty());
+    EXPECT_EQ(m_sink.enables, 1);
     EXPECT_TRUE(QDir(m_stick).isEmpty());
     // An empty drive root does nothing at all.
     m_boxes.messages.clear();
