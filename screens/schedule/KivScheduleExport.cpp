@@ -111,7 +111,7 @@ bool CKivSchedule::ExportToUSB(const QString& root, int row)
     m_exportProgress.SetCancelled(false);
     m_exportProgress.SetMessage(GetLangString(4202));
     m_exportProgress.SetCentreOn(m_state.m_pExportWnd);
-    m_exportProgress.SetProgress(0, true);
+    m_exportProgress.SetProgress(0);
     m_export.m_nPhase = 2;
     m_exportRun = m_exportProgress.BeginRun();
     m_exportThread = std::thread(&CKivSchedule::ExportSchedule, this, row);
@@ -161,7 +161,7 @@ void CKivSchedule::PreProcessScheduleExport(int row)
     m_export.m_strScheduleFile = program->GetProgramName() + GetLangString(4234);
     m_export.m_strWorkingCopy = GetAppDataFolder(m_export.m_strScheduleFile);
     WriteLog("Calling WriteXML...");
-    QFile::remove(m_export.m_strWorkingCopy);
+    QFile::remove(m_export.m_strWorkingCopy); // a failed write leaves no older .sch to be copied
     program->m_xml.WriteXML(m_export.m_strWorkingCopy, program->m_nNodeId, true);
 
     WriteLog("Getting content count and size...");
@@ -265,7 +265,7 @@ int CKivSchedule::ExportEntry(const KivUsbLayout& drive, const KivScheduleEntry&
     LogError(error);
     if (error == ENOSPC)
         return DriveFull;
-    m_export.SetFailureText(ExportFailureText(entry.own ? ShownFailurePath(target, name) : target));
+    m_export.SetFailureText(ExportFailureText(ShownFailurePath(target, name)));
     return MediaCopyFailed;
 }
 
@@ -311,8 +311,10 @@ LRESULT CKivSchedule::OnExportResult(int code, LPARAM row)
     if (outcome.textId > 0 || (outcome.textId < 0 && !cancelled)) {
         CKivMessageBox box(window());
         box.SetMessage(text, QString(), 0);
-        if (ntfs)
+        if (ntfs) {
             box.m_nHeight = kNtfsBoxHeight;
+            box.m_bStandardFrame = false;
+        }
         box.DoModal();
     }
     for (CKivLayeredPanel* dialog : {static_cast<CKivLayeredPanel*>(&m_spinner),

@@ -254,9 +254,9 @@ TEST_F(ScheduleExportTest, FailuresRemoveThePartialExport)
         int code;
         QString boxStart; // empty: the text of the code
     } cases[] = {
-        {"a missing media file names its place on the stick", {{clip, gone}}, 2, GetLangString(4213) + m_stick},
-        {"a missing content", {{clip, goneContent}}, 1, GetLangString(4213)},
         // A long place on the stick shows as the file name alone.
+        {"a missing media file", {{clip, gone}}, 2, GetLangString(4213) + "gone.png"},
+        {"a missing content", {{clip, goneContent}}, 1, GetLangString(4213)},
         {"a content that does not load", {{broken}}, 3, GetLangString(4213) + "broken.lfd"},
     };
     for (const Case& c : cases) {
