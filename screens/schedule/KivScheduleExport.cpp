@@ -300,6 +300,8 @@ int CKivSchedule::ExportContent(const QString& path, const QString& target, cons
 
 LRESULT CKivSchedule::OnExportResult(int code, LPARAM row)
 {
+    if ((code < DirectoryFailed || code > Done) && code != DriveFull && code != Cancelled)
+        return 0; // not a code of the export
     const bool cancelled = m_exportProgress.IsCancelled();
     const KivExportOutcome outcome = ExportOutcome(code, m_export.m_nPhase == 2);
     QString text = outcome.textId > 0 ? GetLangString(outcome.textId) : QString();
