@@ -27,6 +27,7 @@
 #include "guilib/KivTabWnd.h"
 #include "platform/KivDrives.h"
 #include "platform/KivMessageTarget.h"
+#include "screens/common/KivSaveHelpers.h"
 
 class CKivAppState;
 class CKivContentObjSliderBar;
@@ -159,9 +160,14 @@ public:
     bool HoldsSomething() const;
     // The weekday choice of a new schedule, the browser closed.
     void ResetWeekdayChoice();
-    // Save and Save As choose the file; the write comes with the schedule program.
+    // Save writes to the current file (Save As when there is none); Save As
+    // asks for a file in the schedules folder. Both return after the write.
     void OnSave();
     void OnSaveAs();
+    // Writes the schedule to the current file on a worker under the spinner.
+    void StartSaveThread();
+    // The write's result (negative: failed); result 1.
+    LRESULT OnSaveResult(WPARAM result);
 
     // The schedule program (KivScheduleProgramBuild.cpp). The program refers
     // to the blocks' frame schedules and the slots' hardware controls and is
@@ -284,6 +290,8 @@ private:
     std::unique_ptr<CKivScheduleProgram> BuildProgram();
     void AddBlockToProgram(CKivScheduleProgram& program, int d, CKivSchedulerContentObject& block);
     void RemoveDailySchedules();
+    // The save worker: builds the program and writes it with the media paths.
+    void SaveScheduleThread(const QString& savedText);
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
     void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
     void JoinExport();
@@ -333,6 +341,7 @@ private:
     std::unique_ptr<CKivTransArrow> m_pLeftArrow;
     std::vector<std::unique_ptr<CKivContentObjSliderBar>> m_panes;
     CKivCircularProgress m_spinner;
+    CKivSaveRun m_saveRun{m_spinner};
     CKivSkinImage m_selStartHandle;
     CKivSkinImage m_selEndHandle;
     std::vector<int> m_rightArrowVisible;
@@ -352,9 +361,9 @@ private:
     CKivScheduleExportState m_export{m_exportProgress};
     LPARAM m_spinnerRun = 0;
     LPARAM m_exportRun = 0;
-    CKivTargetHandle m_exportSelf;
     CKivTargetHandle m_spinnerHandle;
     CKivTargetHandle m_exportProgressHandle;
     CKivTargetHandle m_exportWndHandle;
     std::thread m_exportThread; // the phase running; joined before each start and on destruction
+    CKivTargetHandle m_self{this};
 };

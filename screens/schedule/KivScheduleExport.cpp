@@ -89,7 +89,6 @@ bool CKivSchedule::ExportToUSB(const QString& root, int row)
     m_spinner.SetMessage(GetLangString(4202), 0, 0);
     m_spinner.SetCentreOn(m_state.m_pExportWnd);
     m_exportProgress.SetCancelled(false);
-    m_exportSelf = CKivTargetHandle(this);
     m_spinnerHandle = CKivTargetHandle(&m_spinner);
     m_exportProgressHandle = CKivTargetHandle(&m_exportProgress);
     m_exportWndHandle = CKivTargetHandle(m_state.m_pExportWnd);
@@ -133,7 +132,7 @@ void CKivSchedule::PreProcessScheduleExport(int row)
     KivDelay::Sleep(kFirstPhaseWaitMs);
     const KivUsbLayout drive(m_export.m_strTargetDrive);
     if (const int error = TestWrite(drive.TestFile()); error != 0) {
-        m_exportSelf.Send(WM_KIV_OPERATION_RESULT, error == ENOSPC ? DriveFull : DirectoryFailed, row);
+        m_self.Send(WM_KIV_OPERATION_RESULT, error == ENOSPC ? DriveFull : DirectoryFailed, row);
         return;
     }
     WriteLog("CreateFile done.");
@@ -175,7 +174,7 @@ void CKivSchedule::PreProcessScheduleExport(int row)
     const bool known = KivFreeSpace(drive.Root(), &freeBytes);
     const std::int64_t old = FolderBytes(drive.ContentsFolder()) + FolderBytes(drive.SchedulesFolder());
     if (!ExportFits(known ? std::optional(freeBytes) : std::nullopt, old, size)) {
-        m_exportSelf.Send(WM_KIV_OPERATION_RESULT, DriveFull, row);
+        m_self.Send(WM_KIV_OPERATION_RESULT, DriveFull, row);
         return;
     }
     m_export.m_bFirstPhaseFailed = 0;
@@ -195,7 +194,7 @@ void CKivSchedule::ExportSchedule(int row)
     m_exportProgress.SetProgress(100);
     m_exportProgressHandle.Post(WM_CLOSE, 1, m_exportRun);
     KivDelay::Sleep(kClosePauseMs);
-    m_exportSelf.Post(WM_KIV_OPERATION_RESULT, code, row);
+    m_self.Post(WM_KIV_OPERATION_RESULT, code, row);
     WriteLog("ExportSchedule returns.");
 }
 

@@ -10,7 +10,6 @@
 #include "KivSchedulerContentObject.h"
 #include "KivSchedulerContentWnd.h"
 #include "controls/KivMessageBox.h"
-#include "controls/KivTransArrow.h"
 #include "core/KivLanguage.h"
 #include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivWindow.h"

@@ -1,5 +1,5 @@
-// The schedule window's Save As and the question asked before its schedule
-// is discarded.
+// The schedule window's Save and Save As, the save worker, and the question
+// asked before its schedule is discarded.
 #include <QDir>
 #include "KivSaveQuestion.h"
 #include "KivSchedule.h"
@@ -10,6 +10,8 @@
 #include "controls/KivTransArrow.h"
 #include "core/KivFolders.h"
 #include "core/KivLanguage.h"
+#include "documents/schedule/KivScheduleProgram.h"
+#include "platform/KivDelay.h"
 #include "platform/widgets/KivFileDialog.h"
 #include "screens/common/KivSaveHelpers.h"
 
@@ -85,6 +87,8 @@ void CKivSchedule::OnSave()
 {
     if (m_strFilePath.isEmpty())
         OnSaveAs();
+    else
+        StartSaveThread();
 }
 
 void CKivSchedule::OnSaveAs()
@@ -105,6 +109,40 @@ void CKivSchedule::OnSaveAs()
         return;
     RememberFolder(kLastFolderSetting, chosen.first(), setting);
     const QString path = ConfirmSavePath(this, chosen.first(), GetLangString(4234));
-    if (!path.isEmpty())
-        m_strFilePath = path;
+    if (path.isEmpty())
+        return;
+    m_strFilePath = path;
+    StartSaveThread();
+}
+
+void CKivSchedule::StartSaveThread()
+{
+    if (m_strFilePath.isEmpty())
+        return;
+    m_saveRun.Run(this, [this, savedText = GetLangString(4155)] { SaveScheduleThread(savedText); });
+}
+
+// Runs while the UI thread waits in the spinner: the program and the file
+// path are the worker's until its result arrives.
+void CKivSchedule::SaveScheduleThread(const QString& savedText)
+{
+    KivDelay::Sleep(2000);
+    HRESULT result = E_FAIL;
+    if (std::unique_ptr<CKivScheduleProgram> program = MakeProgram()) {
+        m_pProgram = std::move(program);
+        CKivScheduleXml& xml = m_pProgram->m_xml;
+        xml.ExchangeData(m_pProgram.get(), CKivScheduleXml::ModeWrite);
+        m_strFilePath = WithExtension(m_strFilePath, GetLangString(4234));
+        result = xml.WriteXML(m_strFilePath, m_pProgram->m_nNodeId, false);
+        m_saveRun.Saved(result, savedText);
+    }
+    m_self.Post(WM_KIV_SAVE_RESULT, static_cast<WPARAM>(static_cast<std::intptr_t>(result)), 0);
+}
+
+LRESULT CKivSchedule::OnSaveResult(WPARAM wParam)
+{
+    if (m_saveRun.Finish(this, static_cast<HRESULT>(static_cast<std::intptr_t>(wParam))))
+        m_bSaved = 1;
+    update();
+    return 1;
 }

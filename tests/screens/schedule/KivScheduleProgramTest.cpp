@@ -126,6 +126,19 @@ TEST_F(ScheduleProgramTest, ABlockEndingAtMidnightLastsToTheEndOfTheDay)
     EXPECT_EQ(Blocks(*program)[0]->m_nDuration, 3600);
 }
 
+TEST_F(ScheduleProgramTest, TwelveHourInputsGiveTheSameSeconds)
+{
+    state.m_b24HourClock = 0;
+    window = OpenScheduleWindow(frame, state);
+    for (const TimeRange& r : {TimeRange{H(0), H(1, 30)}, TimeRange{H(11, 50), H(12, 10)}, TimeRange{H(22), H(24)}})
+        ASSERT_TRUE(GiveRange(W(), r));
+    const auto program = W().MakeProgram();
+    std::vector<std::pair<std::int64_t, std::int64_t>> written;
+    for (const CKivFrameSchedule* b : Blocks(*program))
+        written.emplace_back(b->m_nStartTime, b->m_nDuration);
+    EXPECT_EQ(written, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 5400}, {42600, 1200}, {79200, 7200}}));
+}
+
 TEST_F(ScheduleProgramTest, AWorkerBuildsTheProgramOnTheUiThread)
 {
     ASSERT_TRUE(GiveRange(W(), {H(6), H(7)}));
@@ -178,7 +191,9 @@ TEST_F(ScheduleProgramTest, ResetAllLeavesANewSchedule)
     ASSERT_TRUE(GiveRange(W(), {H(8), H(9)}));
     ASSERT_EQ(AddInputSource(0), 0);
     AddDailySchedule();
-    ASSERT_TRUE(GiveRange(W(), {H(10), H(11)}));
+    for (int h = 10; h < 14; ++h)
+        ASSERT_TRUE(GiveRange(W(), {H(h), H(h + 1)}));
+    ASSERT_TRUE(W().GetRightArrow()->isVisibleTo(window.get()));
     SendMessage(window.get(), WM_KIV_BROWSER_EXPANDED, 0, 1);
     W().m_timerInfo = {1, QStringLiteral("Mon"), 100, 200, 7};
     W().m_strFilePath = QStringLiteral("/tmp/x.sch");
@@ -196,6 +211,8 @@ TEST_F(ScheduleProgramTest, ResetAllLeavesANewSchedule)
     EXPECT_EQ(Block(0).GetDuration(), 0);
     EXPECT_EQ(Block(0).GetPlaylist()->GetSlotCount(), 0);
     EXPECT_TRUE(W().GetPane(0)->isVisible());
+    EXPECT_TRUE(W().GetRightArrow()->isHidden());
+    EXPECT_TRUE(W().GetLeftArrow()->isHidden());
     for (int k = 0; k < 7; ++k) {
         EXPECT_TRUE(W().GetWeekdayBox(k).GetCheck()) << k;
         EXPECT_TRUE(W().GetWeekdayBox(k).isEnabled()) << k;
