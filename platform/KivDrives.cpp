@@ -40,15 +40,6 @@ QByteArray ReadAttribute(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
 }
 
-bool FreeSpace(const QString& root, std::uint64_t* freeBytes)
-{
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(root).constData(), &info) != 0)
-        return false;
-    *freeBytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-    return true;
-}
-
 } // namespace
 
 QString KivDrive::DisplayName() const
@@ -66,6 +57,15 @@ int KivFileSystemKind(const QString& name)
     if (name == QLatin1String("ntfs") || name == QLatin1String("ntfs3") || name == QLatin1String("fuseblk"))
         return KivDrive::Ntfs;
     return KivDrive::Other;
+}
+
+bool KivFreeSpace(const QString& path, std::uint64_t* freeBytes)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *freeBytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    return true;
 }
 
 CKivDrives::CKivDrives(QString sysRoot, QString mountTable, QString labelFolder)
@@ -107,10 +107,20 @@ std::vector<KivDrive> CKivDrives::Removable() const
 {
     std::vector<KivDrive> drives;
     for (KivDrive& drive : Mounted()) {
-        if ((drive.removable || drive.usb) && FreeSpace(drive.root, &drive.freeBytes))
+        if ((drive.removable || drive.usb) && KivFreeSpace(drive.root, &drive.freeBytes))
             drives.push_back(drive);
     }
     return drives;
+}
+
+int CKivDrives::FileSystemAt(const QString& root) const
+{
+    const QString wanted = QDir::cleanPath(root);
+    for (const KivDrive& drive : Mounted()) {
+        if (QDir::cleanPath(drive.root) == wanted)
+            return drive.fileSystem;
+    }
+    return KivDrive::Other;
 }
 
 // A partition takes the removable flag of its disk, the folder above it.

@@ -25,6 +25,8 @@ struct KivDrive {
 
 // vfat 0; ntfs, ntfs3 and fuseblk 1; anything else 2.
 int KivFileSystemKind(const QString& name);
+// The bytes free to this user on the file system holding path; false when it cannot be asked.
+bool KivFreeSpace(const QString& path, std::uint64_t* freeBytes);
 
 class CKivDrives {
 public:
@@ -36,6 +38,8 @@ public:
     // Those a schedule may go to: removable, or fixed on a USB bus; each
     // readable (statvfs answers) at its mount point.
     std::vector<KivDrive> Removable() const;
+    // The file system kind of the drive mounted at root; Other when none is.
+    int FileSystemAt(const QString& root) const;
 
 private:
     void ReadDevice(const QString& majorMinor, KivDrive& drive) const;

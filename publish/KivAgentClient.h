@@ -235,7 +235,6 @@ public:
     CKivProgressBar m_publishProgress;
     std::unique_ptr<CKivScheduleProgram> m_program; // the last program published
     QString m_scheduleFile; // its working copy; empty for an empty program
-    QString m_contentPath; // the content document being sent
     CKivSoftwareUpdateProgressBar m_updateProgress;
     std::int64_t m_freeSpace = 0; // reported by the display
     std::int64_t m_bytesSent = 0; // over all files of the current display

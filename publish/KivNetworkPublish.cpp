@@ -10,38 +10,13 @@
 #include "core/KivLanguage.h"
 #include "core/KivSchedulePublish.h"
 #include "core/KivTextUtil.h"
-#include "documents/content/KivContent.h"
+#include "documents/schedule/KivScheduleFiles.h"
 #include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivDelay.h"
 
 namespace {
 
-constexpr int kMaxBlocksWithFiles = 24;
-constexpr int kResendMs = 1000;
 constexpr int kClosePauseMs = 100;
-
-int BlockCount(const CKivScheduleProgram& program)
-{
-    return static_cast<int>(program.m_screen.m_frame.m_frameSchedules.size() + program.m_hwControls.size());
-}
-
-// The entries a block plays: its playlist, or the frame's own content.
-std::vector<const CKivScheduleContent*> BlockEntries(const CKivScheduleProgram& program, const CKivFrameSchedule& block)
-{
-    if (block.m_bUsePlaylist == 1)
-        return {block.m_playlist.m_contents.begin(), block.m_playlist.m_contents.end()};
-    return {&program.m_screen.m_frame.m_defaultContent};
-}
-
-QString FileNameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-bool IsContentFile(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).compare(QLatin1String("lfd"), Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -137,62 +112,7 @@ int CKivAgentClient::NetworkPublish(const CKivScheduleProgram& program, const QS
                                     std::int64_t* size, bool sendMode)
 {
     CKivAgentContentSender sender(*this);
-    // A file that is not there fails the walk with 101.
-    const auto measure = [&](const QString& path) {
-        return path.isEmpty() ? (m_errorCode = AGENT_ERR_FILE, -1) : MeasureSentFile(sender, path, path);
-    };
-    // A refused .sch fails the display; a refused media file is left out.
-    const auto sendOrCount = [&](const QString& path, int type, const QString& area, const QString& id,
-                                 bool mayBeRefused) {
-        const std::int64_t bytes = measure(path);
-        if (bytes < 0)
-            return false;
-        const QByteArray utf8 = path.toUtf8();
-        if (!sendMode) {
-            AgentLog("SIZE: %s", utf8.constData());
-            *count += 1;
-            *size += bytes;
-            return true;
-        }
-        char folder[260];
-        JoinAgentPath(area, id, folder, sizeof folder);
-        AgentLog("SEND: %s", utf8.constData());
-        bool skipped = false;
-        const int result = SendFile(folder, path, type, bytes, kResendMs, &skipped);
-        return result == 1 || (skipped && mayBeRefused);
-    };
-
-    if (!sendOrCount(schedulePath, AGENT_FILE_SCHEDULE, QStringLiteral("Schedules"), program.GetProgramId(), false))
-        return 0;
-    if (BlockCount(program) > kMaxBlocksWithFiles)
-        return 1;
-    for (const CKivFrameSchedule* block : program.m_screen.m_frame.m_frameSchedules) {
-        const bool own = block->m_bUsePlaylist != 1;
-        for (const CKivScheduleContent* entry : BlockEntries(program, *block)) {
-            const QString path = entry->m_file.GetFilePath();
-            const QString fileId = entry->m_file.m_strFileID;
-            AgentLog(own ? "File Read (1): %s" : "File Read: %s", path.toUtf8().constData());
-            if (!IsContentFile(path)) {
-                if (!sendOrCount(path, GetAgentFileType(path), QStringLiteral("Contents"), fileId, true))
-                    return 0;
-                continue;
-            }
-            CKivContent content;
-            if (content.Load(path, true) < 0) {
-                if (!FileExists(path))
-                    m_errorCode = AGENT_ERR_FILE;
-                return 0;
-            }
-            if (content.GetPlayerType() != GetLangString(4238))
-                continue;
-            content.RenderThumbnail(false);
-            m_contentPath = path;
-            if (content.PublishToDisplay(sender, sendMode, *count, *size, fileId,
-                                         GetAppDataFolder(FileNameOf(path)), QStringLiteral("Contents")) != 1)
-                return 0;
-        }
-    }
-    return 1;
+    return WalkScheduleFiles(program, schedulePath, sender, *count, *size, sendMode);
 }
 
 void CKivAgentClient::SetPublishWindows(QWidget* exportWindow, CKivLayeredPanel* progressDialog)

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "bench/common/KivBenchHome.h"
 #include "bench/common/KivBenchReporter.h"
 #include "core/KivAppState.h"
 #include "core/KivSettings.h"
@@ -170,12 +171,7 @@ BENCHMARK(BM_DecodeWithQtAndFfmpeg)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and documents stay in a home of the run's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    const KivBenchHome home;
     QApplication app(argc, argv);
     KivBenchInitialize(argc, argv);
 
@@ -189,7 +185,7 @@ int main(int argc, char** argv)
     CKivAppStateInstall install(state);
     QWidget expander;
     expander.resize(1024, 143);
-    WriteSettingString(QStringLiteral("LastOpenTemplateFile"), home.path());
+    WriteSettingString(QStringLiteral("LastOpenTemplateFile"), home.Path());
     CKivTemplateWnd panel(state, &expander);
     panel.Create({0, 0, 1024, 143});
     expander.show();

@@ -21,6 +21,7 @@ public:
 
     std::int64_t m_nTotalBytes = 0; // what the whole export copies
     std::int64_t m_nCopiedBytes = 0;
+    int m_nLastCopyError = 0; // errno of the last copy that failed
 
 private:
     void ShowCopied();

@@ -449,6 +449,8 @@ bool CKivMediaWalk::CopyInto(const QString& source, const QString& targetName)
     });
     if (error == 0)
         return true;
+    if (state)
+        state->m_nLastCopyError = error;
     WriteLog(QByteArray("Copy File failed. Error Code: ") + QByteArray::number(error));
     LogContentPath("File not copied: %s", source);
     if (error == ECANCELED)

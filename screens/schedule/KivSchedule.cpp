@@ -188,7 +188,10 @@ CKivSchedule::CKivSchedule(QWidget* parent, CKivMainFrame& frame, CKivAppState& 
     RedrawTimeBar();
 }
 
-CKivSchedule::~CKivSchedule() = default;
+CKivSchedule::~CKivSchedule()
+{
+    JoinExport();
+}
 
 void CKivSchedule::CreateButtons()
 {
@@ -323,12 +326,6 @@ std::vector<CKivSchedulerContentObject*> CKivSchedule::CurrentBlocks() const
 void CKivSchedule::SetBackVisible(bool visible)
 {
     m_btnBack.setVisible(visible);
-}
-
-// The USB export is not built yet: the publish window shows the row as failed.
-bool CKivSchedule::ExportToUSB(const QString&, int)
-{
-    return true;
 }
 
 void CKivSchedule::SetMediaFolder(const QString& folder)
@@ -472,6 +469,7 @@ LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_TIMER_RESULT: return OnTimerResult(wParam);
     case WM_KIV_OPERATION_RESULT: OnOperationResult(wParam, lParam); return 0;
     case WM_KIV_SAVE_RESULT: return OnSaveResult(wParam);
+    case WM_KIV_OPERATION_RESULT: return OnExportResult(static_cast<int>(wParam), lParam);
     case WM_KIV_REFRESH_BROWSER:
         update();
         m_btnOpen.update();

@@ -14,6 +14,7 @@
 #include <vector>
 #include <QStringList>
 #include <QWidget>
+#include "KivScheduleExportState.h"
 #include "KivScheduleServices.h"
 #include "KivTimeBlockRules.h"
 #include "controls/KivCircularProgress.h"
@@ -44,6 +45,8 @@ class CKivSkinPainter;
 class CKivTemplateWnd;
 class CKivTransArrow;
 class CKivWndPainter;
+class KivUsbLayout;
+struct KivScheduleEntry;
 
 // The expander under the panes: a toggle button that opens the media
 // browser panel (5001) it hosts. UI thread only.
@@ -188,6 +191,14 @@ public:
     QString ListDailySchedulesWithoutDays() const;
     QString ListDailySchedulesWithoutContent() const;
     bool DailyScheduleHasContent(int d) const;
+    // The USB export (KivScheduleExport.cpp) runs both phases under this
+    // window's spinner and progress dialog; the results of codes 0-4, 8 and 9.
+    LRESULT OnExportResult(int code, LPARAM row);
+    // Where the export asks a stick's file system, and the copy it makes of each file.
+    void SetDrives(const CKivDrives& drives) { m_drives = drives; }
+    void SetExportCopy(KivCopyFunction copy) { m_export.m_copyFile = std::move(copy); }
+    CKivProgressDialog& GetExportProgress() { return m_exportProgress; }
+    CKivCircularProgress& GetSpinner() { return m_spinner; }
 
     // Open and Import (KivScheduleLoad.cpp, KivScheduleImport.cpp): the file
     // is read on the UI thread, then the load thread rebuilds the window
@@ -308,6 +319,15 @@ private:
     void SaveScheduleThread(const QString& savedText);
     std::vector<CKivSchedulerContentObject*> CurrentBlocks() const;
     void WriteRanges(CKivScheduleContentObjHolder& row, const std::vector<TimeRange>& ranges);
+    void JoinExport();
+    void PreProcessScheduleExport(int row);
+    void ExportSchedule(int row);
+    // The result code of laying out the stick (4 done).
+    int LayOutDrive(const KivUsbLayout& drive);
+    int CopyForExport(const QString& source, const QString& target);
+    // -1 when the entry is written or left out, else the result code.
+    int ExportEntry(const KivUsbLayout& drive, const KivScheduleEntry& entry);
+    int ExportContent(const QString& path, const QString& target, const QString& name, bool own);
 
     // The load (KivScheduleLoad.cpp, KivScheduleImport.cpp).
     void MakeLoadProgram();
@@ -387,6 +407,15 @@ private:
     bool m_bBrowserOpen = false;
     int m_nLastDeleted = -1;
     std::unique_ptr<CKivSkinPainter> m_pHintIcon;
+    CKivDrives m_drives;
+    CKivProgressDialog m_exportProgress;
+    CKivScheduleExportState m_export{m_exportProgress};
+    LPARAM m_spinnerRun = 0;
+    LPARAM m_exportRun = 0;
+    CKivTargetHandle m_spinnerHandle;
+    CKivTargetHandle m_exportProgressHandle;
+    CKivTargetHandle m_exportWndHandle;
+    std::thread m_exportThread; // the phase running; joined before each start and on destruction
     CKivTargetHandle m_self{this};
     CKivDrives m_drives;
     std::map<int, QString> m_dayGroups; // of the file being loaded

@@ -51,6 +51,14 @@ TEST_F(DrivesFixture, RemovableListsSticksAndUsbDisksThatCanBeRead)
     EXPECT_GT(drives[0].freeBytes, 0u);
 }
 
+TEST_F(DrivesFixture, FileSystemAtTheMountPoint)
+{
+    EXPECT_EQ(Drives().FileSystemAt(Path("media/MY STICK") + "/"), KivDrive::Fat);
+    EXPECT_EQ(Drives().FileSystemAt(Path("media/backup")), KivDrive::Ntfs);
+    EXPECT_EQ(Drives().FileSystemAt(Path("media/backup/sub")), KivDrive::Other);
+    EXPECT_EQ(Drives().FileSystemAt(Path("elsewhere")), KivDrive::Other);
+}
+
 TEST(DrivesTest, FileSystemKinds)
 {
     const std::pair<const char*, int> cases[] = {{"vfat", 0}, {"ntfs", 1},  {"ntfs3", 1},

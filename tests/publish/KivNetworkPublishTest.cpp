@@ -6,12 +6,11 @@
 #include <QFile>
 #include "KivContentFixture.h"
 #include "KivTestDisplay.h"
+#include "KivLoadedTemplates.h"
 #include "KivTestEnv.h"
 #include "KivTestProgram.h"
 #include "core/KivFolders.h"
 #include "core/KivLanguage.h"
-#include "documents/xml/KivXmlStore.h"
-#include "platform/KivResources.h"
 #include "publish/KivAgentClient.h"
 #include "publish/KivPublishError.h"
 
@@ -34,9 +33,7 @@ protected:
     void SetUp() override
     {
         KivTestEnv::ResetHome();
-        ASSERT_EQ(m_store.LoadTemplates(LoadKivResource(FindKivResource(QStringLiteral("XML"), 1511)),
-                                        LoadKivResource(FindKivResource(QStringLiteral("XML"), 1512))),
-                  S_OK);
+        ASSERT_EQ(m_templates.loaded, S_OK);
         m_folder = QDir::homePath() + QStringLiteral("/media");
         m_root = QDir::homePath() + QStringLiteral("/display");
         ASSERT_TRUE(QDir().mkpath(m_folder));
@@ -52,16 +49,10 @@ protected:
         Bytes(path, size, fill);
         return path;
     }
-    // A content with one picture, written into the media folder.
     QString Content(const char* name, const QString& playerType = {})
     {
-        auto built = Builder(360, 640)
-                         .Pictures({0, 0, 180, 120}, {MakePicture(m_folder + "/pic.jpg", 90, 60, Qt::red)})
-                         .Build();
-        if (!playerType.isEmpty())
-            built->SetPlayerType(playerType);
-        const QString path = m_folder + QLatin1Char('/') + QLatin1String(name);
-        EXPECT_EQ(Write(*built, path), S_OK);
+        const QString path = WriteContentFile(m_folder, QLatin1String(name), playerType);
+        EXPECT_FALSE(path.isEmpty()) << name;
         return path;
     }
     int Publish(const std::vector<QStringList>& blocks)
@@ -87,8 +78,7 @@ protected:
         return m_client.NetworkPublish(*program, m_client.m_scheduleFile, &count, size, false) == 1 ? count : -1;
     }
 
-    CKivXmlStore m_store;
-    CKivXmlTemplatesInstall m_install{m_store.m_templates};
+    KivLoadedTemplates m_templates;
     QString m_folder;
     QString m_root;
     CKivTestDisplay m_display{QDir::homePath() + QStringLiteral("/display")};

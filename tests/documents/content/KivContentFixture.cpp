@@ -122,4 +122,14 @@ HRESULT Write(CKivContent& content, const QString& path)
     return hr;
 }
 
+QString WriteContentFile(const QString& folder, const QString& name, const QString& playerType)
+{
+    auto built =
+        Builder(360, 640).Pictures({0, 0, 180, 120}, {MakePicture(folder + "/pic.jpg", 90, 60, Qt::red)}).Build();
+    if (!playerType.isEmpty())
+        built->SetPlayerType(playerType);
+    const QString path = folder + QLatin1Char('/') + name;
+    return Write(*built, path) == S_OK ? path : QString();
+}
+
 } // namespace KivContentFixture

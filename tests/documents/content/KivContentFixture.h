@@ -38,4 +38,8 @@ private:
 // Writes the content as a .lfd (paths kept) through its exchange.
 HRESULT Write(CKivContent& content, const QString& path);
 
+// A portrait content with one picture zone (its red pic.jpg beside it),
+// written as folder/name with the player type given (ours when empty).
+QString WriteContentFile(const QString& folder, const QString& name, const QString& playerType = {});
+
 } // namespace KivContentFixture

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivHashTestUtil.h"
@@ -56,6 +58,40 @@ TEST_F(FileItemTest, RefreshTwiceKeepsSizeAndHashButGivesANewId)
     EXPECT_TRUE(IsGuidText(first.m_strFileID));
     EXPECT_TRUE(IsGuidText(item.m_strFileID));
     EXPECT_NE(item.m_strFileID, first.m_strFileID);
+}
+
+// A refresh keeps the hash only of the very file it hashed: new bytes of the
+// same size, another file moved in its place and another path all count.
+TEST_F(FileItemTest, RefreshHashesAgainOnceTheFileChanged)
+{
+    const QString path = dir.filePath("clip.mp4");
+    QByteArray bytes = PatternBytes(4096);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    CKivFileItem item = ItemFor("clip.mp4");
+    item.Refresh();
+    const auto expectHashOf = [&](const QByteArray& content, const char* what) {
+        item.Refresh();
+        EXPECT_EQ(item.m_strFileHashValue, KivFileHash::DigestToText(OpenSslSha1(content))) << what;
+    };
+
+    bytes[0] = static_cast<char>(bytes[0] + 1);
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    expectHashOf(bytes, "same size, new bytes");
+
+    QByteArray other = PatternBytes(4096);
+    other[1] = 'x';
+    ASSERT_TRUE(WriteBytes(dir.filePath("other.mp4"), other));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::rename(dir.filePath("other.mp4"), path));
+    expectHashOf(other, "another file moved in its place");
+
+    ASSERT_TRUE(WriteBytes(dir.filePath("third.mp4"), bytes));
+    item.SetFilePath(dir.filePath("third.mp4"));
+    expectHashOf(bytes, "another path");
 }
 
 TEST_F(FileItemTest, RefreshOfEmptyFile)

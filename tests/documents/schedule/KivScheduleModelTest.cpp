@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "documents/schedule/KivScheduleFiles.h"
 #include "documents/schedule/KivScheduleProgram.h"
 
 TEST(ScheduleModelTest, NewProgram)
@@ -135,4 +136,42 @@ TEST(ScheduleModelTest, ReleasedObjectsOutliveTheProgram)
     }
     EXPECT_EQ(content->m_nDuration, 15);
     ASSERT_NE(control, nullptr);
+}
+
+// The entries whose files go with a program: block by block, a block without
+// a playlist by the frame's own content; none beyond 24 blocks with the
+// input-source blocks counted in.
+TEST(ScheduleModelTest, ScheduleEntriesInWalkOrder)
+{
+    CKivScheduleProgram program;
+    CKivFrame& frame = program.m_screen.m_frame;
+    std::vector<const CKivScheduleContent*> expected;
+    for (int b = 0; b < 3; ++b) {
+        CKivFrameSchedule* block = program.MakeFrameSchedule();
+        block->m_bUsePlaylist = b == 1 ? 0 : 1;
+        for (int k = 0; k < 2; ++k) {
+            CKivScheduleContent* entry = program.MakeContent();
+            block->m_playlist.m_contents.push_back(entry);
+            if (b != 1)
+                expected.push_back(entry);
+        }
+        if (b == 1)
+            expected.push_back(&frame.m_defaultContent);
+        frame.m_frameSchedules.push_back(block);
+    }
+    std::vector<const CKivScheduleContent*> got;
+    std::vector<bool> own;
+    for (const KivScheduleEntry& entry : ScheduleEntries(program)) {
+        got.push_back(entry.content);
+        own.push_back(entry.own);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(own, (std::vector<bool>{false, false, true, false, false}));
+
+    for (int k = 0; k < 21; ++k)
+        program.m_hwControls.push_back(program.MakeHWControl());
+    EXPECT_EQ(BlockCount(program), 24);
+    EXPECT_EQ(ScheduleEntries(program).size(), 5u);
+    program.m_hwControls.push_back(program.MakeHWControl());
+    EXPECT_TRUE(ScheduleEntries(program).empty());
 }
