@@ -469,7 +469,6 @@ LRESULT CKivSchedule::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_TIMER_RESULT: return OnTimerResult(wParam);
     case WM_KIV_OPERATION_RESULT: OnOperationResult(wParam, lParam); return 0;
     case WM_KIV_SAVE_RESULT: return OnSaveResult(wParam);
-    case WM_KIV_OPERATION_RESULT: return OnExportResult(static_cast<int>(wParam), lParam);
     case WM_KIV_REFRESH_BROWSER:
         update();
         m_btnOpen.update();

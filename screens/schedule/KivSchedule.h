@@ -193,8 +193,9 @@ public:
     bool DailyScheduleHasContent(int d) const;
     // The USB export (KivScheduleExport.cpp) runs both phases under this
     // window's spinner and progress dialog; the results of codes 0-4, 8 and 9.
-    LRESULT OnExportResult(int code, LPARAM row);
-    // Where the export asks a stick's file system, and the copy it makes of each file.
+    void OnExportResult(int code, LPARAM row);
+    // The drives the import searches and the export asks a file system of,
+    // and the copy the export makes of each file.
     void SetDrives(const CKivDrives& drives) { m_drives = drives; }
     void SetExportCopy(KivCopyFunction copy) { m_export.m_copyFile = std::move(copy); }
     CKivProgressDialog& GetExportProgress() { return m_exportProgress; }
@@ -212,8 +213,8 @@ public:
     // The first .sch below the folder of pattern ("<folder>/*.*" or
     // "<folder>/*.sch"), subfolders in name order; empty when none.
     static QString FindScheduleFiles(const QString& pattern);
+    // Codes 5-7 of the load; the others go to the export's handler.
     void OnOperationResult(WPARAM code, LPARAM row);
-    void SetDrives(const CKivDrives& drives) { m_drives = drives; }
 
     int GetDailyCount() const { return m_nDailyCount; }
     int GetCurrentTab() const { return m_nCurrentTab; }
@@ -417,7 +418,6 @@ private:
     CKivTargetHandle m_exportWndHandle;
     std::thread m_exportThread; // the phase running; joined before each start and on destruction
     CKivTargetHandle m_self{this};
-    CKivDrives m_drives;
     std::map<int, QString> m_dayGroups; // of the file being loaded
     OnOffTimerInfo m_loadedTimer;        // what the file's read set
     std::jthread m_loadThread;

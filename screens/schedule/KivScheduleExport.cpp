@@ -297,10 +297,10 @@ int CKivSchedule::ExportContent(const QString& path, const QString& target, cons
     return ContentFailed;
 }
 
-LRESULT CKivSchedule::OnExportResult(int code, LPARAM row)
+void CKivSchedule::OnExportResult(int code, LPARAM row)
 {
     if ((code < DirectoryFailed || code > Done) && code != DriveFull && code != Cancelled)
-        return 0; // not a code of the export
+        return; // not a code of the export
     const bool cancelled = m_exportProgress.IsCancelled();
     const KivExportOutcome outcome = ExportOutcome(code, m_export.m_nPhase == 2);
     QString text = outcome.textId > 0 ? GetLangString(outcome.textId) : QString();
@@ -330,5 +330,4 @@ LRESULT CKivSchedule::OnExportResult(int code, LPARAM row)
     if (outcome.forward)
         PostMessage(m_state.m_pExportWnd, WM_KIV_OPERATION_RESULT, static_cast<WPARAM>(code), row);
     PostMessage(m_state.m_pExportWnd, WM_KIV_ENABLE_BUTTONS, 1, 0);
-    return 0;
 }

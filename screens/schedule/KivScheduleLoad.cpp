@@ -367,7 +367,7 @@ void CKivSchedule::FinishLoadThread()
     WaitScaled(100);
 }
 
-void CKivSchedule::OnOperationResult(WPARAM code, LPARAM)
+void CKivSchedule::OnOperationResult(WPARAM code, LPARAM row)
 {
     switch (code) {
     case kCodeNotSchedule:
@@ -389,6 +389,7 @@ void CKivSchedule::OnOperationResult(WPARAM code, LPARAM)
         SetTimerButtonIcon(m_timerInfo.m_bUse);
         break;
     default:
+        OnExportResult(static_cast<int>(code), row);
         break;
     }
 }
