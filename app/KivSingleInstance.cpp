@@ -22,8 +22,6 @@ CKivSingleInstance::CKivSingleInstance(const QString& name)
     : m_strSocketPath(QDir(RuntimeFolder()).filePath(name + QStringLiteral(".socket"))),
       m_lock(QDir(RuntimeFolder()).filePath(name + QStringLiteral(".lock")))
 {
-    // Only a lock whose process has gone counts as stale.
-    m_lock.setStaleLockTime(0);
 }
 
 CKivSingleInstance::~CKivSingleInstance()
@@ -38,7 +36,7 @@ QString CKivSingleInstance::DefaultName()
 
 bool CKivSingleInstance::Acquire(std::function<void()> onRaise)
 {
-    if (!m_lock.tryLock(0)) {
+    if (!m_lock.TryLock()) {
         AskFirstToRaise();
         return false;
     }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QString>
+#include "platform/KivFileLock.h"
 
 class CKivSingleInstance {
 public:
@@ -28,7 +28,7 @@ private:
     void AskFirstToRaise();
 
     QString m_strSocketPath;
-    QLockFile m_lock;
+    CKivFileLock m_lock;
     QLocalServer m_server;
     std::function<void()> m_onRaise;
 };
