@@ -28,10 +28,10 @@
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
+#include "publish/KivUpdateServiceLibrary.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivSelectTemplate.h"
-#include "service/pravik.h"
 #include "screens/template/KivTemplate.h"
 
 namespace {
@@ -200,9 +200,7 @@ void CKivMainWnd::CreateStepWindows()
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
     m_pExportWnd = std::make_unique<CKivExport>(this, *this, m_state);
     m_state.m_pExportWnd = m_pExportWnd.get();
-    m_pExportWnd->AgentClient().SetUpdateService({pravik_Manager_init, pravik_Manager_setLmsUrl,
-                                                  pravik_Manager_checkUpdate_noneActKey, pravik_ErrorStack_dump,
-                                                  pravik_Manager_clean, pravik_gFree, pravik_setCaFile});
+    m_pExportWnd->AgentClient().SetUpdateService(KivUpdateServiceLibrary());
     for (QWidget* step : {static_cast<QWidget*>(m_pTemplateWnd.get()), static_cast<QWidget*>(m_pScheduleWnd.get()),
                           static_cast<QWidget*>(m_pExportWnd.get())}) {
         step->setGeometry(area);
