@@ -89,6 +89,11 @@ QPoint KivFramePlace(QSize frame, const QRect& screen)
     return {screen.x() + (spareX < 0 ? spareX : spareX / 2), screen.y() + std::max(spareY / 2, 0)};
 }
 
+const std::vector<UINT>& CKivMainWnd::HomeSkins()
+{
+    return kHomeSkins;
+}
+
 CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_scanner(scanner)
 {
