@@ -19,7 +19,6 @@
 #include "controls/KivLocationDlg.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
-#include "core/KivResourceBitmap.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "guilib/KivFont.h"
 #include "guilib/KivLabelPainter.h"
@@ -41,11 +40,14 @@ constexpr COLORREF kCaptionGrey = RGB(131, 134, 138);
 constexpr COLORREF kBodyText = RGB(39, 39, 39);
 constexpr COLORREF kDisabledText = RGB(172, 168, 153);
 
-// The skins of the home screen and its buttons, decoded at once before the
-// frame is built; the largest first.
+constexpr UINT kIconLarge = 324;
+constexpr UINT kIconSmall = 128;
+
+// The skins of the home screen and its buttons and the window's icons,
+// decoded at once before the frame is built; the largest first.
 const std::vector<UINT> kHomeSkins = {1619, 7012, 1617, 1618, 137, 138, 8056, 1604, 158, 1921, 1922, 1923, 133,
                                       146, 147, 148, 149, 150, 151, 218, 219, 220, 8037, 8038, 8039, 8050,
-                                      8051, 8052, 131, 7010, 7011, 129, 7008, 7009};
+                                      8051, 8052, 131, 7010, 7011, 129, 7008, 7009, kIconLarge, kIconSmall};
 
 struct SharedFont {
     QFont CKivAppState::*member;
@@ -105,8 +107,11 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(LoadPngResource(324)));
-    icon.addPixmap(QPixmap::fromImage(LoadPngResource(128)));
+    for (const UINT id : {kIconLarge, kIconSmall}) {
+        CKivSkinImage picture;
+        if (picture.LoadResImage(id))
+            icon.addPixmap(QPixmap::fromImage(*picture.GetImage()));
+    }
     setWindowIcon(icon);
 
     m_pLabel = std::make_unique<CKivLabelPainter>(133, QPoint(0, 0), QPoint(7, 0), 100, 40);

@@ -43,7 +43,7 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 738;
     static constexpr int kBandHeight = 37;
-    // The skins of the home screen and its buttons, decoded before the frame is built.
+    // The skins of the home screen, its buttons and the window icons, decoded before the frame is built.
     static const std::vector<UINT>& HomeSkins();
     // Tutorial pages of ShowHelp.
     enum HelpPage { PageHome = 0, PageGallery = 1, PageCanvas = 2, PageSchedule = 3, PagePublish = 4 };
