@@ -1,7 +1,9 @@
 #include "KivSkinImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -82,14 +84,23 @@ QImage DecodedSkin(UINT id, bool withQt = true)
     return image;
 }
 
+// Each thread takes the next skin that none has taken, so that a large skin
+// holds up only its own thread.
+struct SkinQueue {
+    explicit SkinQueue(std::vector<UINT> list) : ids(std::move(list)) {}
+    const std::vector<UINT> ids;
+    std::atomic<std::size_t> next{0};
+};
+
 std::vector<std::jthread> StartDecoding(const std::vector<UINT>& ids, bool withQt)
 {
     constexpr std::size_t kThreads = 4;
+    const auto queue = std::make_shared<SkinQueue>(ids);
     std::vector<std::jthread> workers;
-    for (std::size_t first = 0; first < std::min(kThreads, ids.size()); ++first) {
-        workers.emplace_back([ids, first, withQt] {
-            for (std::size_t i = first; i < ids.size(); i += kThreads)
-                DecodedSkin(ids[i], withQt);
+    for (std::size_t n = 0; n < std::min(kThreads, ids.size()); ++n) {
+        workers.emplace_back([queue, withQt] {
+            for (std::size_t i = queue->next++; i < queue->ids.size(); i = queue->next++)
+                DecodedSkin(queue->ids[i], withQt);
         });
     }
     return workers;
