@@ -19,7 +19,6 @@
 #include "controls/KivLocationDlg.h"
 #include "controls/KivMessageBox.h"
 #include "core/KivLanguage.h"
-#include "core/KivResourceBitmap.h"
 #include "core/KivSettings.h"
 #include "documents/content/KivTemplateThumbScanner.h"
 #include "guilib/KivFont.h"
@@ -29,10 +28,10 @@
 #include "guilib/KivWndPainter.h"
 #include "platform/KivWindow.h"
 #include "publish/KivExport.h"
+#include "publish/KivUpdateServiceLibrary.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/template/KivEditTemplate.h"
 #include "screens/template/KivSelectTemplate.h"
-#include "service/pravik.h"
 #include "screens/template/KivTemplate.h"
 
 namespace {
@@ -42,11 +41,14 @@ constexpr COLORREF kCaptionGrey = RGB(131, 134, 138);
 constexpr COLORREF kBodyText = RGB(39, 39, 39);
 constexpr COLORREF kDisabledText = RGB(172, 168, 153);
 
-// The skins of the home screen and its buttons, decoded at once before the
-// frame is built; the largest first.
+constexpr UINT kIconLarge = 324;
+constexpr UINT kIconSmall = 128;
+
+// The skins of the home screen and its buttons and the window's icons,
+// decoded at once before the frame is built; the largest first.
 const std::vector<UINT> kHomeSkins = {1619, 7012, 1617, 1618, 137, 138, 8056, 1604, 158, 1921, 1922, 1923, 133,
                                       146, 147, 148, 149, 150, 151, 218, 219, 220, 8037, 8038, 8039, 8050,
-                                      8051, 8052, 131, 7010, 7011, 129, 7008, 7009};
+                                      8051, 8052, 131, 7010, 7011, 129, 7008, 7009, kIconLarge, kIconSmall};
 
 struct SharedFont {
     QFont CKivAppState::*member;
@@ -90,6 +92,11 @@ QPoint KivFramePlace(QSize frame, const QRect& screen)
     return {screen.x() + (spareX < 0 ? spareX : spareX / 2), screen.y() + std::max(spareY / 2, 0)};
 }
 
+const std::vector<UINT>& CKivMainWnd::HomeSkins()
+{
+    return kHomeSkins;
+}
+
 CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_scanner(scanner)
 {
@@ -101,8 +108,11 @@ CKivMainWnd::CKivMainWnd(CKivAppState& state, CKivTemplateThumbScanner& scanner)
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(LoadPngResource(324)));
-    icon.addPixmap(QPixmap::fromImage(LoadPngResource(128)));
+    for (const UINT id : {kIconLarge, kIconSmall}) {
+        CKivSkinImage picture;
+        if (picture.LoadResImage(id))
+            icon.addPixmap(QPixmap::fromImage(*picture.GetImage()));
+    }
     setWindowIcon(icon);
 
     m_pLabel = std::make_unique<CKivLabelPainter>(133, QPoint(0, 0), QPoint(7, 0), 100, 40);
@@ -201,9 +211,7 @@ void CKivMainWnd::CreateStepWindows()
     m_state.m_pScheduleWnd = m_pScheduleWnd.get();
     m_pExportWnd = std::make_unique<CKivExport>(this, *this, m_state);
     m_state.m_pExportWnd = m_pExportWnd.get();
-    m_pExportWnd->AgentClient().SetUpdateService({pravik_Manager_init, pravik_Manager_setLmsUrl,
-                                                  pravik_Manager_checkUpdate_noneActKey, pravik_ErrorStack_dump,
-                                                  pravik_Manager_clean, pravik_gFree, pravik_setCaFile});
+    m_pExportWnd->AgentClient().SetUpdateService(KivUpdateServiceLibrary());
     // The certificates the update service and its downloads are checked against; none: the system's store.
     QString caFile;
     if (ReadSettingString(QStringLiteral("LmsCaFile"), caFile))

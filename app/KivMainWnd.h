@@ -3,6 +3,7 @@
 // skinned title band, the home screen below it or one of the three step
 // windows. UI thread only.
 #include <memory>
+#include <vector>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -42,6 +43,8 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 738;
     static constexpr int kBandHeight = 37;
+    // The skins of the home screen, its buttons and the window icons, decoded before the frame is built.
+    static const std::vector<UINT>& HomeSkins();
     // Tutorial pages of ShowHelp.
     enum HelpPage { PageHome = 0, PageGallery = 1, PageCanvas = 2, PageSchedule = 3, PagePublish = 4 };
 

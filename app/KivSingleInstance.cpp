@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 #include <QDir>
-#include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
@@ -22,14 +21,9 @@ CKivSingleInstance::CKivSingleInstance(const QString& name)
     : m_strSocketPath(QDir(RuntimeFolder()).filePath(name + QStringLiteral(".socket"))),
       m_lock(QDir(RuntimeFolder()).filePath(name + QStringLiteral(".lock")))
 {
-    // Only a lock whose process has gone counts as stale.
-    m_lock.setStaleLockTime(0);
 }
 
-CKivSingleInstance::~CKivSingleInstance()
-{
-    m_server.close();
-}
+CKivSingleInstance::~CKivSingleInstance() = default;
 
 QString CKivSingleInstance::DefaultName()
 {
@@ -38,37 +32,19 @@ QString CKivSingleInstance::DefaultName()
 
 bool CKivSingleInstance::Acquire(std::function<void()> onRaise)
 {
-    if (!m_lock.tryLock(0)) {
+    if (!m_lock.TryLock()) {
         AskFirstToRaise();
         return false;
     }
     m_onRaise = std::move(onRaise);
-    QLocalServer::removeServer(m_strSocketPath);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&m_server, &QLocalServer::newConnection, [this] { OnConnection(); });
-    m_server.listen(m_strSocketPath);
+    m_server.Listen(m_strSocketPath, [this](const QByteArray& message) {
+        if (message.contains(kRaise.trimmed()) && m_onRaise)
+            m_onRaise();
+    });
     return true;
-}
-
-void CKivSingleInstance::OnConnection()
-{
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (socket->readAll().contains(kRaise.trimmed()) && m_onRaise)
-                m_onRaise();
-            socket->disconnectFromServer();
-        });
-    }
 }
 
 void CKivSingleInstance::AskFirstToRaise()
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_strSocketPath);
-    if (!socket.waitForConnected(kWaitMs))
-        return;
-    socket.write(kRaise);
-    socket.waitForBytesWritten(kWaitMs);
-    socket.disconnectFromServer();
+    KivSendToLocalServer(m_strSocketPath, kRaise, kWaitMs);
 }

@@ -5,9 +5,9 @@
 // and ends. A socket left by a crashed start is replaced. UI thread only.
 #include <functional>
 #include <memory>
-#include <QLocalServer>
-#include <QLockFile>
 #include <QString>
+#include "platform/KivFileLock.h"
+#include "platform/KivLocalServer.h"
 
 class CKivSingleInstance {
 public:
@@ -24,11 +24,10 @@ public:
     bool Acquire(std::function<void()> onRaise);
 
 private:
-    void OnConnection();
     void AskFirstToRaise();
 
     QString m_strSocketPath;
-    QLockFile m_lock;
-    QLocalServer m_server;
+    CKivFileLock m_lock;
+    CKivLocalServer m_server;
     std::function<void()> m_onRaise;
 };

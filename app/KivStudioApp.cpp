@@ -1,5 +1,6 @@
 #include "KivStudioApp.h"
 
+#include <thread>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include "KivMainWnd.h"
 #include "core/KivSettings.h"
 #include "KivStartup.h"
+#include "platform/KivXmlDom.h"
 
 CKivStudioApp::CKivStudioApp() = default;
 
@@ -25,7 +27,9 @@ bool CKivStudioApp::InitInstance()
     const bool read = ReadRegistryDword(QStringLiteral("Location"), &location);
     m_state.m_nLocation = LocationFromSetting(read, location);
     m_state.m_strTemplateFolder = GetTemplatesFolder();
-    LoadTemplates();
+    // The templates parse while the frame is built: nothing reads them before the step windows.
+    KivXmlInit();
+    std::jthread templates([this] { LoadTemplates(); });
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_state.m_fDpiScale = DpiScaleFor(screen ? screen->logicalDotsPerInchX() : 0);
     m_state.m_pLanguage->m_strFileName = GetLanguageFileName();
@@ -35,6 +39,7 @@ bool CKivStudioApp::InitInstance()
     m_pMainWnd = std::make_unique<CKivMainWnd>(m_state, m_thumbScanner);
     m_state.m_pMainWnd = m_pMainWnd.get();
     m_pMainWnd->show();
+    templates.join();
     m_state.m_bStarted = true;
     StartFirstRun();
     return true;

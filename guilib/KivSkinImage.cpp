@@ -1,14 +1,19 @@
 #include "KivSkinImage.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegion>
+#include "platform/KivPngDecoder.h"
 #include "platform/KivReadFile.h"
 #include "platform/KivResources.h"
 
@@ -37,29 +42,71 @@ QImage ReadReplacing(CKivSkinImage& image, const QString& path)
     return reader.read();
 }
 
-// A w x h white canvas with source stretched into its aspect-fitted rectangle.
-// The skin resource decoded, null when there is none. Many controls share a
-// skin, so each is decoded once and shared (the pictures are never changed
-// in place).
-QImage DecodedSkin(UINT id)
+// The skin resource decoded by the PNG decoder that needs nothing of Qt's,
+// else (withQt) by Qt's reader; null when it does not decode.
+QImage DecodeSkin(const QByteArray& bytes, bool withQt)
 {
-    static std::mutex lock;
-    static std::unordered_map<UINT, QImage> decoded;
-    {
-        const std::lock_guard guard(lock);
-        if (const auto found = decoded.find(id); found != decoded.end())
-            return found->second;
-    }
-    const QByteArray bytes = LoadKivResource(FindKivResource(QStringLiteral("PNG"), static_cast<int>(id)));
-    if (bytes.isEmpty())
-        return {};
-    QImage image = QImage::fromData(bytes, "PNG");
+    QImage image = KivDecodePng(bytes);
+    if (!image.isNull() || !withQt)
+        return image;
+    image = QImage::fromData(bytes, "PNG");
     if (image.hasAlphaChannel())
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const std::lock_guard guard(lock);
-    return decoded.try_emplace(id, std::move(image)).first->second;
+    return image;
 }
 
+// The skin resource decoded, null when there is none. Many controls share a
+// skin, so each is decoded once and shared (the pictures are never changed
+// in place); a skin being decoded on another thread is waited for. Without
+// withQt, a skin only Qt's reader reads is left undecoded.
+QImage DecodedSkin(UINT id, bool withQt = true)
+{
+    static std::mutex lock;
+    static std::condition_variable decodedOne;
+    static std::unordered_map<UINT, QImage> decoded;
+    static std::unordered_set<UINT> decoding;
+    {
+        std::unique_lock guard(lock);
+        decodedOne.wait(guard, [id] { return !decoding.contains(id); });
+        if (const auto found = decoded.find(id); found != decoded.end())
+            return found->second;
+        decoding.insert(id);
+    }
+    const QByteArray bytes = LoadKivResource(FindKivResource(QStringLiteral("PNG"), static_cast<int>(id)));
+    QImage image = bytes.isEmpty() ? QImage() : DecodeSkin(bytes, withQt);
+    {
+        const std::lock_guard guard(lock);
+        decoding.erase(id);
+        if (!bytes.isEmpty() && (withQt || !image.isNull()))
+            image = decoded.try_emplace(id, std::move(image)).first->second;
+    }
+    decodedOne.notify_all();
+    return image;
+}
+
+// Each thread takes the next skin that none has taken, so that a large skin
+// holds up only its own thread.
+struct SkinQueue {
+    explicit SkinQueue(std::vector<UINT> list) : ids(std::move(list)) {}
+    const std::vector<UINT> ids;
+    std::atomic<std::size_t> next{0};
+};
+
+std::vector<std::jthread> StartDecoding(const std::vector<UINT>& ids, bool withQt)
+{
+    constexpr std::size_t kThreads = 4;
+    const auto queue = std::make_shared<SkinQueue>(ids);
+    std::vector<std::jthread> workers;
+    for (std::size_t n = 0; n < std::min(kThreads, ids.size()); ++n) {
+        workers.emplace_back([queue, withQt] {
+            for (std::size_t i = queue->next++; i < queue->ids.size(); i = queue->next++)
+                DecodedSkin(queue->ids[i], withQt);
+        });
+    }
+    return workers;
+}
+
+// A w x h white canvas with source stretched into its aspect-fitted rectangle.
 QImage Thumbnail(const QImage& source, int w, int h)
 {
     QImage canvas(w, h, QImage::Format_RGB32);
@@ -137,14 +184,12 @@ int CKivSkinImage::LoadImageW(const QImage* src, int w, int h)
 
 void CKivSkinImage::Preload(const std::vector<UINT>& ids)
 {
-    constexpr std::size_t kThreads = 4;
-    std::vector<std::jthread> workers;
-    for (std::size_t first = 0; first < std::min(kThreads, ids.size()); ++first) {
-        workers.emplace_back([&ids, first] {
-            for (std::size_t i = first; i < ids.size(); i += kThreads)
-                DecodedSkin(ids[i]);
-        });
-    }
+    StartDecoding(ids, true);
+}
+
+std::vector<std::jthread> CKivSkinImage::StartPreload(const std::vector<UINT>& ids)
+{
+    return StartDecoding(ids, false);
 }
 
 int CKivSkinImage::LoadResImage(UINT id)

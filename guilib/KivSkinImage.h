@@ -1,6 +1,7 @@
 #pragma once
 // One picture: a skin from the program's PNG resources, a picture from a file
 // or a copy of a caller's image, drawn onto a QPainter. UI thread only.
+#include <thread>
 #include <vector>
 #include <QImage>
 #include <QString>
@@ -82,6 +83,11 @@ public:
     // Decodes the skins into the cache that LoadResImage reads, on up to
     // four threads at once; returns when all are decoded.
     static void Preload(const std::vector<UINT>& ids);
+    // The same on threads that run on while the caller goes on; they are
+    // joined when the result is destroyed. Safe before the application
+    // object exists: a skin that only Qt's reader reads is left for later.
+    // A load of a skin being decoded waits for it.
+    static std::vector<std::jthread> StartPreload(const std::vector<UINT>& ids);
     // The rectangle in which the centre picture fits box with its aspect kept;
     // box itself without a centre picture.
     RECT GetMiddleIconDrawRect(const RECT& box) const;

@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <QByteArrayView>
 #include <QUuid>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 namespace {
-// Random bytes from OpenSSL's generator (seeded by the system), fetched a
-// few thousand at a time: one call costs about as much as a large batch.
+// Random bytes from the system's generator, fetched a few thousand at a
+// time: one call costs about as much as a large batch.
 class RandomBytes {
 public:
     bool Next(unsigned char* out, std::size_t count)
     {
         if (m_used + count > sizeof m_bytes) {
-            if (RAND_bytes(m_bytes, sizeof m_bytes) != 1)
+            if (getrandom(m_bytes, sizeof m_bytes, 0) != static_cast<ssize_t>(sizeof m_bytes))
                 return false;
             m_used = 0;
         }
@@ -31,7 +31,7 @@ private:
 
 QString NewGuidText()
 {
-    // A random (version 4) GUID; Qt's own when OpenSSL gives no bytes.
+    // A random (version 4) GUID; Qt's own when the system gives no bytes.
     thread_local RandomBytes random;
     unsigned char bytes[16];
     if (!random.Next(bytes, sizeof bytes))

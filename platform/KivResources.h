@@ -1,6 +1,7 @@
 #pragma once
 // Program resources by (type, id), embedded with Qt's resource system under
-// ":/<type>/<id>" (for example ":/PNG/8053", ":/XML/1511").
+// ":/<type>/<id>" (for example ":/PNG/8053", ":/XML/1511"). Any thread, even
+// before the application object exists.
 #include <QByteArray>
 #include <QString>
 

@@ -770,3 +770,8 @@ bool KivParseXmlText(const QByteArray& text, CKivXmlEvents& events, HRESULT& err
                                  kParseOptions);
     });
 }
+
+void KivXmlInit()
+{
+    InitLibxml();
+}

@@ -149,6 +149,10 @@ public:
 bool KivParseXmlFile(const QString& path, CKivXmlEvents& events, HRESULT& error);
 bool KivParseXmlText(const QByteArray& text, CKivXmlEvents& events, HRESULT& error);
 
+// Readies libxml2 for this layer (done by every parse and load too); on the
+// UI thread before a worker or a direct libxml2 call parses alongside it.
+void KivXmlInit();
+
 // A text without the characters that XML 1.0 does not allow (control
 // characters other than tab, line feed and carriage return, U+FFFE, U+FFFF
 // and unpaired surrogates).

@@ -10,6 +10,7 @@
 #include "core/KivLanguage.h"
 #include "core/KivLog.h"
 #include "KivPublishError.h"
+#include "KivUpdateServiceLibrary.h"
 #include "core/KivMainFrame.h"
 #include "core/KivSchedulePublish.h"
 #include "core/KivScheduleStep.h"
@@ -20,7 +21,6 @@
 #include "guilib/KivWndPainter.h"
 #include "platform/KivDelay.h"
 #include "platform/KivWindow.h"
-#include "service/pravik.h"
 
 namespace {
 
@@ -77,7 +77,6 @@ CKivExport::CKivExport(QWidget* parent, CKivMainFrame& frame, CKivAppState& stat
     : QWidget(parent), m_frame(frame), m_state(state), m_discovery(state), m_deviceList(GetDocumentsTempFolder()),
       m_pProgressDlg(std::make_unique<CKivProgressBarDlg>(m_agent.m_publishProgress))
 {
-    pravik_init();
     setObjectName(QStringLiteral("Export Wnd"));
     KivSetControlId(this, 2010);
     m_agent.SetExportWindow(CKivTargetHandle(this));
@@ -114,7 +113,7 @@ CKivExport::~CKivExport()
     JoinWorkers();
     m_discovery.Stop();
     m_pAddDeviceDlg.reset();
-    pravik_clean();
+    KivEndUpdateServiceLibrary();
 }
 
 void CKivExport::JoinWorkers()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <link.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +16,8 @@
 #include "core/KivFolders.h"
 #include "core/KivLog.h"
 #include "core/KivSettings.h"
+#include "publish/KivUpdateServiceLibrary.h"
+#include "platform/KivMediaModule.h"
 #include "platform/KivRegistry.h"
 #include "platform/KivResources.h"
 namespace {
@@ -158,4 +163,40 @@ TEST_F(StartupTest, StaleSocketIsReplaced)
     CKivSingleInstance second(QStringLiteral("kivtest-stale"));
     EXPECT_FALSE(second.Acquire({}));
     EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised; }, 5000));
+}
+
+namespace {
+
+bool LibraryLoaded(const char* name)
+{
+    std::pair<const char*, bool> wanted{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* wanted = static_cast<std::pair<const char*, bool>*>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, wanted->first))
+                wanted->second = true;
+            return 0;
+        },
+        &wanted);
+    return wanted.second;
+}
+
+} // namespace
+
+// libcurl, libcrypto, FFmpeg and the sound output wait for their first use.
+TEST_F(StartupTest, StartLoadsNeitherTheNetworkNorTheMediaLibraries)
+{
+    CKivStudioApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(QTest::qWaitFor([&app] { return app.m_state.m_pExportWnd != nullptr; }));
+    for (const char* name : {"libcurl", "libcrypto", "libpravik", "libkivnet", "libkivmedia", "libavcodec"})
+        EXPECT_FALSE(LibraryLoaded(name)) << name;
+    // First uses bring them.
+    KivUpdateService service = KivUpdateServiceLibrary();
+    service.free(service.errorStackDump(), __FILE__, __LINE__);
+    EXPECT_TRUE(LibraryLoaded("libpravik"));
+    EXPECT_TRUE(LibraryLoaded("libcurl"));
+    EXPECT_NE(KivNewMediaFile(), nullptr);
+    EXPECT_TRUE(LibraryLoaded("libavcodec"));
+    app.ExitInstance();
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 #include "KivTestEnv.h"
 #include "guilib/KivMemDC.h"
 #include "guilib/KivSkinImage.h"
+#include "platform/KivPngDecoder.h"
+#include "platform/KivResources.h"
 
 using namespace GuiTest;
 
@@ -501,4 +505,26 @@ TEST(KivSkinImagePreload, LoadsShareThePreloadedPictureAndAMissingIdStaysMissing
     EXPECT_TRUE(second.LoadResImage(kShadowCorner));
     CKivSkinImage missing;
     EXPECT_EQ(missing.LoadResImage(kMissingSkin), 0);
+}
+
+TEST(KivSkinImagePreload, EverySkinDecodesAsQtsReaderDecodesIt)
+{
+    const auto workers = CKivSkinImage::StartPreload({kBandSkin, 1619, 7012, kShadowCorner});
+    QDirIterator skins(QStringLiteral(":/PNG"));
+    int count = 0;
+    while (skins.hasNext()) {
+        const QString path = skins.next();
+        const UINT id = QFileInfo(path).baseName().toUInt();
+        QImage qt = QImage(path, "PNG");
+        if (qt.hasAlphaChannel())
+            qt.convertTo(QImage::Format_ARGB32_Premultiplied);
+        // The decoder that runs before the application object reads every skin.
+        EXPECT_EQ(KivDecodePng(LoadKivResource(FindKivResource("PNG", int(id)))), qt) << path.toStdString();
+        CKivSkinImage skin;
+        ASSERT_EQ(skin.LoadResImage(id), 1) << path.toStdString();
+        EXPECT_EQ(skin.GetImage()->format(), qt.format()) << path.toStdString();
+        EXPECT_EQ(*skin.GetImage(), qt) << path.toStdString();
+        ++count;
+    }
+    EXPECT_GT(count, 400);
 }
