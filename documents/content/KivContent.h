@@ -95,11 +95,12 @@ public:
     int ReloadFileItem(bool exportFlag, const QString& exportFolder, CKivContentExportState* state,
                        KivMediaFailure* failure = nullptr);
     // The same walk for a publish: counts (send false) or sends every file
-    // into remoteFolder "/" remoteName; text pictures are written into
-    // workingFolder. 1 when the walk ended; 0 when cancelled or a file
-    // cannot be read (error code 101); else the failing send's result.
-    int SendFileItems(CKivContentSender& sender, bool send, const QString& remoteName, const QString& workingFolder,
-                      const QString& remoteFolder, int& count, std::int64_t& total);
+    // into remoteFolder "/" remoteName; the text pictures are made in the
+    // walk's scratch folder and gone when it returns. 1 when the walk ended;
+    // 0 when cancelled or a file cannot be read (error code 101); else the
+    // failing send's result.
+    int SendFileItems(CKivContentSender& sender, bool send, const QString& remoteName, const QString& remoteFolder,
+                      int& count, std::int64_t& total);
     // True when a file item already holds this file name (case-folded).
     bool FindFileItem(const QString& name) const;
     // The picture scaled to zone as a PNG at path, with n and "_" put in

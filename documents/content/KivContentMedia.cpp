@@ -21,11 +21,10 @@ int CKivContent::ReloadFileItem(bool exportFlag, const QString& exportFolder, CK
 }
 
 int CKivContent::SendFileItems(CKivContentSender& sender, bool send, const QString& remoteName,
-                               const QString& workingFolder, const QString& remoteFolder, int& count,
-                               std::int64_t& total)
+                               const QString& remoteFolder, int& count, std::int64_t& total)
 {
     CKivMediaWalk walk(*this, send ? CKivMediaWalk::Mode::Send : CKivMediaWalk::Mode::Count);
-    walk.SetPublish(&sender, remoteName, workingFolder, remoteFolder, &count, &total);
+    walk.SetPublish(&sender, remoteName, remoteFolder, &count, &total);
     return walk.Run();
 }
 

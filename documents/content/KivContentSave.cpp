@@ -94,7 +94,7 @@ int CKivContent::PublishToDisplay(CKivContentSender& sender, bool send, int& cou
                                  remoteName, count, total);
     if (result != 1)
         return result;
-    result = SendFileItems(sender, send, remoteName, FolderOf(workingPath), remoteFolder, count, total);
+    result = SendFileItems(sender, send, remoteName, remoteFolder, count, total);
     if (result != 1)
         return result;
     m_localPage.RePopulateEleVector();

@@ -72,12 +72,11 @@ void CKivMediaWalk::SetExport(const QString& folder, CKivContentExportState* sta
     m_pState = state;
 }
 
-void CKivMediaWalk::SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& workingFolder,
-                               const QString& remoteFolder, int* count, std::int64_t* total)
+void CKivMediaWalk::SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& remoteFolder,
+                               int* count, std::int64_t* total)
 {
     m_pSender = sender;
     m_strRemoteName = remoteName;
-    m_strTextFolder = workingFolder;
     m_strRemoteFolder = remoteFolder;
     m_pCount = count;
     m_pTotal = total;
@@ -297,11 +296,10 @@ bool CKivMediaWalk::TextZone(CKivText& text)
     });
     const QString name = TextImageName(n);
     text.SetFile(QString(), n, false);
-    const QString folder = Exporting() ? m_strExportFolder : m_strTextFolder;
+    // An export's text pictures stay beside its .lfd; a publish's are only sent.
+    const QString folder = Exporting() ? m_strExportFolder : m_strWorkFolder;
     const QString picture = folder + QLatin1Char('/') + name;
     const QString turned = folder + QLatin1Char('/') + TurnedName(name);
-    QFile::remove(picture);
-    QFile::remove(turned);
     if (StopWhenCancelled())
         return false;
     if (Exporting())

@@ -32,11 +32,12 @@ public:
     // Export: the folder the media go into and the export's state.
     void SetExport(const QString& folder, CKivContentExportState* state);
     // Count and Send: the client, the display folder (remoteFolder "/"
-    // remoteName), the folder for text pictures and the running totals.
-    void SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& workingFolder,
-                    const QString& remoteFolder, int* count, std::int64_t* total);
-    // The scaled pictures and turned backgrounds go into a scratch folder of
-    // the walk's own, removed when the walk ends.
+    // remoteName) and the running totals.
+    void SetPublish(CKivContentSender* sender, const QString& remoteName, const QString& remoteFolder, int* count,
+                    std::int64_t* total);
+    // The scaled pictures, turned backgrounds and, in a publish, the text
+    // pictures go into a scratch folder of the walk's own, removed when the
+    // walk ends however it ends.
     int Run();
     KivMediaFailure Failure() const { return m_failure; }
 
@@ -73,14 +74,13 @@ private:
     const Mode m_mode;
     const bool m_bPortrait;
     std::unique_ptr<QTemporaryDir> m_scratch;
-    QString m_strWorkFolder; // the scaled pictures and turned backgrounds
+    QString m_strWorkFolder; // the walk's scratch folder
     std::set<QString> m_folderNames; // case-folded names the export folder held at the start
     QString m_strExportFolder;
     CKivContentExportState* m_pState = nullptr;
     CKivContentSender* m_pSender = nullptr;
     QString m_strRemoteName;
     QString m_strRemoteFolder;
-    QString m_strTextFolder;
     int* m_pCount = nullptr;
     std::int64_t* m_pTotal = nullptr;
     int m_nResult = 1;

@@ -21,14 +21,16 @@ QByteArray LogText()
     return ReadAll(GetDocumentsTempFolder() + QStringLiteral("/Brenwick.log"));
 }
 
-// The paths of the log lines that begin with prefix, in order.
+// The paths of the log lines that begin with prefix, in order; each walk's
+// scratch folder as "walk".
 QStringList LoggedPaths(const QByteArray& log, const char* prefix)
 {
     QStringList paths;
     const QRegularExpression line(QStringLiteral("\\] %1(.*)$").arg(QLatin1String(prefix)),
                                   QRegularExpression::MultilineOption);
+    const QRegularExpression scratch(QStringLiteral("/walk-[^/]+/"));
     for (auto it = line.globalMatch(QString::fromUtf8(log)); it.hasNext();)
-        paths << it.next().captured(1);
+        paths << it.next().captured(1).replace(scratch, QStringLiteral("/walk/"));
     return paths;
 }
 
@@ -134,10 +136,9 @@ TEST_F(ContentPublishTest, BothPassesHandOverTheSameFilesByteForByte)
     const QString work = GetAppDataFolder(QString()) + QLatin1Char('/');
     EXPECT_EQ(ReadAll(stored + "promo.mp4"), ReadAll(m_folder + "/promo.mp4"));
     EXPECT_EQ(ReadAll(stored + "bg.png"), ReadAll(m_folder + "/bg.png"));
-    for (const char* name : {"c.lfd.png", "0_textImage.png"})
-        EXPECT_EQ(ReadAll(stored + name), ReadAll(work + name)) << name;
-    // The scaled pictures and the turned background were made in a scratch folder that is gone.
-    for (const char* name : {"a.jpg", "90_0_a.jpg", "90_bg.png"})
+    EXPECT_EQ(ReadAll(stored + "c.lfd.png"), ReadAll(work + "c.lfd.png"));
+    // The scaled pictures, the turned background and the text pictures were made in a scratch folder that is gone.
+    for (const char* name : {"a.jpg", "90_0_a.jpg", "90_bg.png", "0_textImage.png", "90_0_textImage.png"})
         EXPECT_TRUE(ReadAll(stored + name).startsWith("\x89PNG")) << name;
     EXPECT_TRUE(QDir(work).entryList({QStringLiteral("walk-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
     CKivContent back;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include "KivContentFixture.h"
@@ -11,6 +13,7 @@
 #include "core/KivFolders.h"
 #include "core/KivLog.h"
 #include "documents/content/KivContentExportState.h"
+#include "documents/content/KivContentSender.h"
 #include "documents/content/KivImage.h"
 #include "documents/content/KivText.h"
 #include "documents/xml/KivXmlStore.h"
@@ -37,6 +40,52 @@ public:
     std::vector<double> m_progress;
     std::function<void(RecordingExportState&)> m_onProgress;
 };
+
+// A display that keeps what it is sent; a hook sees each file as it is
+// measured and may cancel the publish or make the file unreadable, and a
+// name part marks the files it refuses.
+class RecordingSender : public CKivContentSender {
+public:
+    bool IsCancelled() const override { return m_cancelled; }
+    std::int64_t GetFileSize64(const QString& path) override
+    {
+        if (m_onMeasure && !m_onMeasure(*this, path))
+            return -1;
+        return QFileInfo(path).isFile() ? QFileInfo(path).size() : -1;
+    }
+    void LogFileNotFound(const QString&) override {}
+    void SetErrorCode(int code) override { m_nErrorCode = code; }
+    int GetAgentFileType(const QString&) override { return 5; }
+    int SendFile(const QString&, const QString&, const QString& path, int, std::int64_t, int, bool*,
+                 const QString& name) override
+    {
+        const QString stored = name.isEmpty() ? QFileInfo(path).fileName() : name;
+        if (!m_refused.isEmpty() && stored.contains(m_refused))
+            return 0;
+        m_received[stored] = ReadAll(path);
+        return 1;
+    }
+
+    bool m_cancelled = false;
+    int m_nErrorCode = 0;
+    QMap<QString, QByteArray> m_received;
+    std::function<bool(RecordingSender&, const QString&)> m_onMeasure;
+    QString m_refused;
+};
+
+// Everything under the working folder, as paths relative to it, sorted and
+// joined by spaces.
+std::string WorkingFolderEntries()
+{
+    const QDir root(GetAppDataFolder(QString()));
+    QStringList entries;
+    for (QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        entries << root.relativeFilePath(it.next());
+    entries.sort();
+    return entries.join(QLatin1Char(' ')).toStdString();
+}
 
 // Files of a folder other than the content's own and the hidden list.
 QStringList MediaFiles(const QString& folder)
@@ -70,6 +119,32 @@ protected:
         KivContentFolderTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(Path("one")));
         ASSERT_TRUE(QDir().mkpath(Path("two")));
+    }
+
+    // A portrait content with a picture, two texts and a background, loaded
+    // from its file in "one".
+    std::unique_ptr<CKivContent> PortraitContent()
+    {
+        const QString text = QStringLiteral("<font face=\"Arial\" size=\"20\">News</font>");
+        auto built = Builder(360, 640)
+                         .Backgrounds(MakePicture(Path("one/bg.png"), 36, 64, Qt::gray), {})
+                         .Pictures({0, 0, 180, 120}, {MakePicture(Path("one/a.jpg"), 90, 60, Qt::red)})
+                         .Text({0, 300, 360, 400}, text)
+                         .Text({0, 400, 360, 500}, text)
+                         .Build();
+        EXPECT_EQ(Write(*built, Path("one/c.lfd")), S_OK);
+        auto content = std::make_unique<CKivContent>();
+        EXPECT_EQ(content->Load(Path("one/c.lfd"), true), S_OK);
+        content->RenderThumbnail(false);
+        return content;
+    }
+
+    static int Publish(CKivContent& content, RecordingSender& sender, bool send)
+    {
+        int count = 0;
+        std::int64_t total = 0;
+        return content.PublishToDisplay(sender, send, count, total, QStringLiteral("f1"),
+                                        GetAppDataFolder(QStringLiteral("c.lfd")), QStringLiteral("Contents"));
     }
 
     // Exports content into a new folder of that name; the export's result.
@@ -416,4 +491,109 @@ TEST_F(ContentExportTest, LocalSaveReportsAFailedWalkAndWritesNoPictureWithoutIt
     EXPECT_FALSE(QFile::exists(Path("one/c.lfd")));
     EXPECT_FALSE(QFile::exists(Path("one/c.lfd.png")));
     QFile::remove(appData);
+}
+
+TEST_F(ContentExportTest, RepeatedSavesExportsAndPublishesLeaveNothingNewInTheWorkingFolder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(int run)> walk;
+        std::string left; // what the working folder holds after each run
+    };
+    const Case cases[] = {
+        {"local save",
+         [&](int run) {
+             EXPECT_EQ(PortraitContent()->SaveAsTemplate(Path(QStringLiteral("one/s%1.lfd").arg(run))), S_OK);
+         },
+         {}},
+        {"export",
+         [&](int run) {
+             RecordingExportState state;
+             const QString folder = QStringLiteral("out%1").arg(run);
+             EXPECT_EQ(ExportInto(*PortraitContent(), folder, state), S_OK);
+             // The exported .lfd names its text pictures, so they stay beside it.
+             EXPECT_EQ(QDir(Path(folder)).entryList({QStringLiteral("*textImage.png")}, QDir::Files).size(), 4);
+         },
+         {}},
+        {"publish",
+         [&](int) {
+             RecordingSender sender;
+             EXPECT_EQ(Publish(*PortraitContent(), sender, false), 1);
+             EXPECT_EQ(Publish(*PortraitContent(), sender, true), 1);
+             int texts = 0;
+             for (auto it = sender.m_received.begin(); it != sender.m_received.end(); ++it) {
+                 if (it.key().endsWith(QLatin1String("textImage.png")))
+                     texts += it.value().startsWith("\x89PNG");
+             }
+             EXPECT_EQ(texts, 4);
+         },
+         // The generated content picture, under the content's own name.
+         "c.lfd.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(GetAppDataFolder(QString())).removeRecursively());
+        for (int run = 0; run < 2; ++run) {
+            c.walk(run);
+            EXPECT_EQ(WorkingFolderEntries(), c.left) << "run " << run;
+        }
+    }
+}
+
+TEST_F(ContentExportTest, FailedOrCancelledWalksLeaveNoTextPictureBehind)
+{
+    const auto textPicture = [](const QString& path) { return path.endsWith(QLatin1String("textImage.png")); };
+    struct Case {
+        const char* name;
+        std::function<int(CKivContent&)> walk;
+        int result;
+    };
+    const Case cases[] = {
+        {"publish cancelled while counting a text picture",
+         [&](CKivContent& content) {
+             RecordingSender sender;
+             sender.m_onMeasure = [&](RecordingSender& s, const QString& path) {
+                 s.m_cancelled = s.m_cancelled || textPicture(path);
+                 return true;
+             };
+             return Publish(content, sender, false);
+         },
+         0},
+        {"text picture that cannot be measured",
+         [&](CKivContent& content) {
+             RecordingSender sender;
+             sender.m_onMeasure = [&](RecordingSender&, const QString& path) { return !textPicture(path); };
+             const int result = Publish(content, sender, true);
+             EXPECT_EQ(sender.m_nErrorCode, 101);
+             return result;
+         },
+         0},
+        {"text picture refused by the display",
+         [&](CKivContent& content) {
+             RecordingSender sender;
+             sender.m_refused = QStringLiteral("textImage");
+             return Publish(content, sender, true);
+         },
+         0},
+        {"export cancelled after the first text picture",
+         [&](CKivContent& content) {
+             RecordingExportState state;
+             state.m_nTotalBytes = 1;
+             state.m_onProgress = [&](RecordingExportState& s) {
+                 s.m_cancelled = s.m_cancelled || QFile::exists(Path("cancelled/0_textImage.png"));
+             };
+             return static_cast<int>(content.Export(Path("cancelled/c.lfd"), state));
+         },
+         static_cast<int>(CKivContent::kExportCancelled)},
+    };
+    ASSERT_TRUE(QDir().mkpath(Path("cancelled")));
+    // A picture beside the content: the publish generates none of its own.
+    MakePicture(Path("one/c.lfd.png"), 36, 64, Qt::yellow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(GetAppDataFolder(QString())).removeRecursively());
+        auto content = PortraitContent();
+        EXPECT_EQ(c.walk(*content), c.result);
+        EXPECT_EQ(WorkingFolderEntries(), "");
+    }
 }
