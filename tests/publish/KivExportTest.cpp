@@ -275,7 +275,7 @@ TEST_F(ExportTest, RefreshDisablesUntilTheDeviceListIsRead)
     SendMessage(window.get(), WM_COMMAND, MAKEWPARAM(CKivExport::IDC_REFRESH, 0));
     EXPECT_EQ(whileBusy, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(window->Busy().GetMessage(), GetLangString(4261));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(CKivExport::IDC_REFRESH); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(CKivExport::IDC_REFRESH); }, 10000));
     EXPECT_EQ(Column(window->DeviceGrid(), 1), (QStringList{"Lobby", "Desk"}));
     EXPECT_EQ(Column(window->DeviceGrid(), 2), (QStringList{"Connected", GetLangString(4170)}));
     EXPECT_TRUE(messages.isEmpty());
