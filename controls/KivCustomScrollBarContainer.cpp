@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTransform>
+#include <utility>
 #include "core/KivResourceBitmap.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivScrollTarget.h"
@@ -55,12 +56,15 @@ void CKivCustomScrollBarContainer::AttachWindow(CKivScrollTarget* child)
 
 void CKivCustomScrollBarContainer::LoadSkins()
 {
-    CKivCustomScrollBar::Skins vertical;
-    CKivCustomScrollBar::Skins horizontal;
-    for (size_t i = 0; i < kSkinIds.size(); ++i) {
-        vertical[i] = LoadPngResource(static_cast<int>(kSkinIds[i]));
-        horizontal[i] = vertical[i].transformed(QTransform().rotate(270));
-    }
+    // Every container shows the same pictures: they are made once.
+    static const auto [vertical, horizontal] = [] {
+        std::pair<CKivCustomScrollBar::Skins, CKivCustomScrollBar::Skins> skins;
+        for (size_t i = 0; i < kSkinIds.size(); ++i) {
+            skins.first[i] = LoadPngResource(static_cast<int>(kSkinIds[i]));
+            skins.second[i] = skins.first[i].transformed(QTransform().rotate(270));
+        }
+        return skins;
+    }();
     const QImage& measure = vertical[CKivCustomScrollBar::TrackMiddle].isNull()
                                 ? vertical[CKivCustomScrollBar::ThumbMiddle]
                                 : vertical[CKivCustomScrollBar::TrackMiddle];

@@ -15,6 +15,28 @@ inline void KivCreateChild(QWidget* window, QWidget* parent, const RECT& rect, D
     window->setVisible(style & WS_VISIBLE);
 }
 
+// Holds back the painting of a window and its children for a scope, as
+// WM_SETREDRAW does. A window held back already, by an outer scope or its
+// parent, is left to that one, so nested scopes do not paint it early.
+class CKivRedrawOff {
+public:
+    explicit CKivRedrawOff(QWidget* window) : m_pWindow(window->updatesEnabled() ? window : nullptr)
+    {
+        if (m_pWindow)
+            m_pWindow->setUpdatesEnabled(false);
+    }
+    ~CKivRedrawOff()
+    {
+        if (m_pWindow)
+            m_pWindow->setUpdatesEnabled(true);
+    }
+    CKivRedrawOff(const CKivRedrawOff&) = delete;
+    CKivRedrawOff& operator=(const CKivRedrawOff&) = delete;
+
+private:
+    QWidget* m_pWindow;
+};
+
 // The client rectangle of a window.
 inline RECT KivClientRect(const QWidget* window)
 {

@@ -965,9 +965,10 @@ void CKivSchedule::RedrawTimeBar()
     for (int i = 0; i < TimeBlockRules::kCells; ++i)
         m_timeCells[static_cast<std::size_t>(i)].LoadResImage(m_timeCellIds[static_cast<std::size_t>(i)]);
     update(kTimeBarBand);
-    setUpdatesEnabled(false);
-    row->ArrangeBlocks();
-    setUpdatesEnabled(true);
+    {
+        const CKivRedrawOff redrawOff(this);
+        row->ArrangeBlocks();
+    }
     row->update();
     row->RefreshBlocks();
     update();

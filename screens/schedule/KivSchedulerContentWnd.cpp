@@ -1,6 +1,7 @@
 #include "KivSchedulerContentWnd.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,6 +47,14 @@ QImage Scaled(const QImage& image)
     return image.scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A picture file decoded straight at the slot's picture size.
+QImage ScaledFromFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setScaledSize(kPictureSize);
+    return reader.read();
+}
+
 QImage BlackPicture()
 {
     QImage image(kPictureSize, QImage::Format_RGB32);
@@ -67,8 +76,8 @@ QImage VideoPlaceholder()
 QImage ContentPicture(const QString& path)
 {
     const QString preview = path + QStringLiteral(".png");
-    const QImage image = preview.size() <= 260 ? QImage(preview) : QImage();
-    return image.isNull() ? BlackPicture() : Scaled(image);
+    const QImage image = preview.size() <= 260 ? ScaledFromFile(preview) : QImage();
+    return image.isNull() ? BlackPicture() : image;
 }
 
 // The video's frame and length; the placeholder and 600 s when it does not probe.
@@ -236,18 +245,34 @@ void CKivSchedulerContentWnd::LoadPicture()
         }
         break;
     }
-    case Content: media.picture = ContentPicture(m_strPath); break;
     case Video:
         LoadVideo(m_strPath, media);
         media.name = QFileInfo(m_strPath).completeBaseName();
         break;
-    case Picture: media.picture = Scaled(QImage(m_strPath)); break;
     case InputSource: CreateInputCombo(); break;
     default: break;
     }
-    m_picture = media.picture;
+    SetPicture(media.picture);
+    // A content's or picture's file is decoded when the slot is first painted:
+    // the slots of a daily schedule whose tab is not shown wait until it is.
+    m_bPictureDue = m_nKind == Content || m_nKind == Picture;
     m_strName = media.name;
     m_dVideoLength = media.videoLength;
+}
+
+void CKivSchedulerContentWnd::SetPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_bPictureDue = false;
+}
+
+const QImage& CKivSchedulerContentWnd::GetPicture() const
+{
+    if (m_bPictureDue) {
+        m_picture = m_nKind == Content ? ContentPicture(m_strPath) : ScaledFromFile(m_strPath);
+        m_bPictureDue = false;
+    }
+    return m_picture;
 }
 
 void CKivSchedulerContentWnd::CreateInputCombo()
@@ -448,7 +473,7 @@ void CKivSchedulerContentWnd::TakeMedia(const QString& path, int kind, const Kiv
 {
     m_strPath = path;
     m_nKind = kind;
-    m_picture = media.picture;
+    SetPicture(media.picture);
     m_strName = media.name;
     m_dVideoLength = media.videoLength;
     if (kind != FromList)
@@ -544,5 +569,5 @@ void CKivSchedulerContentWnd::paintEvent(QPaintEvent*)
                                                  {257, video ? "s" : ""}};
     for (const auto& [x, unit] : units)
         dc.drawText(x, 45 + ascent, QString::fromLatin1(unit));
-    dc.drawImage(8, 0, m_picture);
+    dc.drawImage(8, 0, GetPicture());
 }

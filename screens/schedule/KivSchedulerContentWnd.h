@@ -76,7 +76,8 @@ public:
     const QString& GetName() const { return m_strName; }
     int ListIndex() const { return m_nIndex; }
     double VideoLength() const { return m_dVideoLength; }
-    const QImage& GetPicture() const { return m_picture; }
+    // The thumbnail, decoded from its file on first use.
+    const QImage& GetPicture() const;
     QString ShortName() const;
     int NameWidth() const { return m_nNameWidth; }
     CKivComboBox* GetInputCombo() const { return m_pCombo; }
@@ -107,6 +108,7 @@ private:
     void CreateFields();
     void CreateButtons();
     void LoadPicture();
+    void SetPicture(const QImage& picture);
     void CreateInputCombo();
     void OnInputSourceChosen();
     void ShowHover(bool over);
@@ -121,7 +123,8 @@ private:
     QObject* m_pPanel;
     CKivSkinButton m_btnDelete;
     CKivSkinButton m_btnChange;
-    QImage m_picture;
+    mutable QImage m_picture;
+    mutable bool m_bPictureDue = false; // the picture is read from m_strPath when first used
     QString m_strPath;
     QString m_strName;
     int m_nIndex;

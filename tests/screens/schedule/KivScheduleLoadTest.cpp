@@ -116,6 +116,31 @@ TEST_F(KivScheduleLoadTest, InputSourceTakesTheFirstBlockAndRecordsAreRefreshed)
               (std::vector<CKivScheduleContent*>{Slot(0, 1, 0)->m_pContent.get()}));
 }
 
+// A slot decodes its picture when it is first painted; one of a daily
+// schedule whose tab is not shown paints it once that tab is selected.
+TEST_F(KivScheduleLoadTest, HiddenDailyScheduleShowsItsPicturesWhenSelected)
+{
+    const QString red = QDir::home().filePath("red.png");
+    const QString blue = QDir::home().filePath("blue.png");
+    for (const auto& [path, colour] : {std::pair{red, QColor(Qt::red)}, std::pair{blue, QColor(Qt::blue)}}) {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(path));
+    }
+    Load(FixtureText({{"0", "08:00:00", 3600, "sun", {red}}, {"3", "08:00:00", 3600, "mon", {blue}}}));
+    ASSERT_EQ(window->GetDailyCount(), 2);
+    ASSERT_NE(Slot(0, 0, 0), nullptr);
+    EXPECT_FALSE(Slot(0, 0, 0)->isVisible()) << "the first daily schedule is not shown after the load";
+    SendMessage(window.get(), WM_KIV_SELECT_DAILY_SCHEDULE, 0, 0);
+    RunPosted();
+    CKivSchedulerContentWnd* slot = Slot(0, 0, 0);
+    ASSERT_TRUE(slot->isVisible());
+    const QImage shown = slot->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(8 + 62, 35), QColor(Qt::red));
+    EXPECT_EQ(slot->GetPicture().size(), QSize(124, 70));
+    EXPECT_EQ(Slot(1, 0, 0)->GetPicture().pixelColor(62, 35), QColor(Qt::blue));
+}
+
 TEST_F(KivScheduleLoadTest, TimerComesFromTheFile)
 {
     Load(FixtureText({{"0", "08:00:00", 600, "sun", {"a.png"}}},
