@@ -2,9 +2,10 @@
 // step and scheduled into the first block with a picture, the schedule
 // saved, the publish step with two test displays on the standard ports of
 // 127.0.0.2 and 127.0.0.3 found by their announcements, Publish, and what
-// each display received.
+// each display received; then the USB tab onto a stick folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
+#include "KivDriveTree.h"
 #include "KivStudioTest.h"
 #include "KivTestDisplay.h"
 #include "KivTestEnv.h"
@@ -48,6 +50,25 @@ QStringList FilesBelow(const QString& root)
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+const QString kPreview = QStringLiteral("Welcome.lfd.png");
+
+// The same picture but for the small differences of text drawn again.
+bool NearlyAlike(QImage one, QImage other)
+{
+    one = one.convertToFormat(QImage::Format_RGB32);
+    other = other.convertToFormat(QImage::Format_RGB32);
+    if (one.isNull() || one.size() != other.size())
+        return false;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 16)
+                return false;
+        }
+    }
+    return true;
 }
 
 class PublishFlowTest : public KivStudioTest {
@@ -162,14 +183,29 @@ protected:
         RunPosted();
     }
 
-    // What display received: the .sch, without local paths, names the
+    // The USB tab with the stick ticked (the first one listed), Publish.
+    void PublishToStick()
+    {
+        Publish().SetDrives(m_drives.Drives());
+        Publish().Tabs().ModifyTabSelect(1, 0);
+        Publish().Tabs().SetSelectedIndex(1);
+        RunPosted();
+        CCustomGridControl& sticks = Publish().UsbGrid();
+        ASSERT_GT(sticks.GetItemCount(), 0);
+        ASSERT_EQ(*sticks.GetItemData(0), m_stick.toUtf8());
+        ASSERT_TRUE(sticks.GetCheck(0));
+        Click(Control(&Publish(), CKivExport::IDC_PUBLISH));
+        RunPosted();
+    }
+
+    // What a display or the stick received: the .sch, without local paths, names the
     // program's and the entries' folders; the content arrived with every file
     // item (the preview and the background as they are, the zone pictures
     // scaled to their zones), the picture as it is in a folder of its own.
-    void ExpectReceived(const CKivTestDisplay& display)
+    void ExpectReceived(const QString& folder, bool previewRedrawn = false)
     {
-        const QString root = display.Root() + QLatin1Char('/');
-        const QStringList received = FilesBelow(display.Root());
+        const QString root = folder + QLatin1Char('/');
+        const QStringList received = FilesBelow(folder);
         SCOPED_TRACE(received.join(' ').toStdString());
         const QStringList schedules =
             received.filter(QRegularExpression(QStringLiteral("^Schedules/[^/]+/[^/]+\\.sch$")));
@@ -194,12 +230,15 @@ protected:
         }
         const QString background = QFileInfo(saved.GetLocalPage().GetBackgroundImage()).fileName();
         const std::pair<QString, QString> asTheyAre[] = {
-            {QStringLiteral("Welcome.lfd.png"), m_path + QStringLiteral(".png")},
+            {kPreview, m_path + QStringLiteral(".png")},
             {background, m_templateFolder + QLatin1Char('/') + background}};
         for (const auto& [name, original] : asTheyAre) {
             const QByteArray bytes = Bytes(original);
             ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
-            EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
+            if (previewRedrawn && name == kPreview)
+                EXPECT_TRUE(NearlyAlike(QImage(root + contentFolder + name), QImage(original))) << "the preview drawn anew";
+            else
+                EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
         }
 
         const QStringList pictures =
@@ -208,16 +247,37 @@ protected:
         EXPECT_NE(QFileInfo(pictures[0]).path() + QLatin1Char('/'), contentFolder);
         EXPECT_TRUE(sch.contains(pictures[0].section(QLatin1Char('/'), 1, 1).toUtf8()));
         EXPECT_EQ(Bytes(root + pictures[0]), Bytes(m_picture));
+    }
+    void ExpectReceived(const CKivTestDisplay& display)
+    {
+        ExpectReceived(display.Root());
         for (const auto& file : display.Files())
             EXPECT_TRUE(file.complete) << file.name.constData();
     }
     // The files below each Contents/<file id>/, by file name.
-    static std::map<QString, QByteArray> ContentFiles(const CKivTestDisplay& display)
+    static std::map<QString, QByteArray> ContentFiles(const QString& root)
     {
         std::map<QString, QByteArray> files;
-        for (const QString& file : FilesBelow(display.Root() + QStringLiteral("/Contents")))
-            files[QFileInfo(file).fileName()] = Bytes(display.Root() + QStringLiteral("/Contents/") + file);
+        for (const QString& file : FilesBelow(root + QStringLiteral("/Contents")))
+            files[QFileInfo(file).fileName()] = Bytes(root + QStringLiteral("/Contents/") + file);
         return files;
+    }
+    // Each walk numbers the text pictures anew (and its .lfd names them);
+    // every other file is the same in both.
+    static void ExpectAlike(const QString& one, const QString& other, bool previewRedrawn = false)
+    {
+        SCOPED_TRACE(other.toStdString());
+        const auto first = ContentFiles(one);
+        const auto second = ContentFiles(other);
+        EXPECT_EQ(first.size(), second.size());
+        int alike = 0;
+        for (const auto& [name, bytes] : first) {
+            if (name.endsWith(QStringLiteral(".lfd")) || !second.count(name) || (previewRedrawn && name == kPreview))
+                continue;
+            EXPECT_TRUE(second.at(name) == bytes) << name.toStdString();
+            ++alike;
+        }
+        EXPECT_GE(alike, 5);
     }
 
     const QString m_folder = KivTestEnv::Home() + QStringLiteral("/saved");
@@ -227,13 +287,15 @@ protected:
     QString m_templateFolder;
     CKivTestDisplay m_lobby{KivTestEnv::Home() + QStringLiteral("/lobby")};
     CKivTestDisplay m_hall{KivTestEnv::Home() + QStringLiteral("/hall")};
+    KivDriveTree m_drives;
+    const QString m_stick = m_drives.Path(QStringLiteral("media/MY STICK"));
     std::thread m_announcer;
     std::atomic<bool> m_stopAnnouncing{false};
 };
 
 } // namespace
 
-TEST_F(PublishFlowTest, BothDisplaysHoldTheScheduleAndItsFilesAlike)
+TEST_F(PublishFlowTest, BothDisplaysAndTheStickHoldTheScheduleAndItsFilesAlike)
 {
     ScheduleAndPublish();
     EXPECT_EQ(asked.join(" | ").toStdString(), GetLangString(4381).toStdString());
@@ -242,19 +304,17 @@ TEST_F(PublishFlowTest, BothDisplaysHoldTheScheduleAndItsFilesAlike)
     EXPECT_TRUE(Publish().IsPublished());
     ExpectReceived(m_lobby);
     ExpectReceived(m_hall);
-    // Each display's walk numbers the text pictures anew (and its .lfd names
-    // them); every other file is the same on both.
-    const auto lobby = ContentFiles(m_lobby);
-    const auto hall = ContentFiles(m_hall);
-    EXPECT_EQ(lobby.size(), hall.size());
-    int alike = 0;
-    for (const auto& [name, bytes] : lobby) {
-        if (name.endsWith(QStringLiteral(".lfd")) || !hall.count(name))
-            continue;
-        EXPECT_TRUE(hall.at(name) == bytes) << name.toStdString();
-        ++alike;
-    }
-    EXPECT_GE(alike, 5);
+    ExpectAlike(m_lobby.Root(), m_hall.Root());
+
+    asked.clear();
+    PublishToStick();
+    EXPECT_EQ(asked.join(" | ").toStdString(), GetLangString(4207).toStdString());
+    EXPECT_EQ(Publish().UsbGrid().GetItemText(0, 2).toStdString(), "Completed");
+    EXPECT_TRUE(Publish().IsPublished());
+    // The export draws the content's preview anew.
+    ExpectReceived(m_stick, true);
+    EXPECT_TRUE(QFileInfo::exists(m_stick + QStringLiteral("/Schedules/schsanity.inf")));
+    ExpectAlike(m_lobby.Root(), m_stick, true);
 }
 
 TEST_F(PublishFlowTest, ADisplayThatRefusesFailsAloneWithItsBox)
