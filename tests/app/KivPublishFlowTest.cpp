@@ -1,5 +1,6 @@
-// The program from home to the displays: a content saved in the template
-// step and scheduled into the first block with a picture, the schedule
+// The program from home to the displays: a content saved twice in the
+// template step, scheduled into the first block with a picture and, from
+// the media browser, the other saved content; the schedule
 // saved, the publish step with two test displays on the standard ports of
 // 127.0.0.2 and 127.0.0.3 found by their announcements, Publish, and what
 // each display received; then the USB tab onto a stick folder.
@@ -10,11 +11,14 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
 #include "KivDriveTree.h"
@@ -30,9 +34,13 @@
 #include "publish/KivProgressBarDlg.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/schedule/KivDragContentWnd.h"
+#include "screens/schedule/KivDragSource.h"
 #include "screens/schedule/KivScheduleContentObjHolder.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivSchedulerContentObject.h"
+#include "screens/schedule/KivSchedulerContentWnd.h"
+#include "screens/schedule/KivScheduleTemplateWnd.h"
+#include "screens/schedule/KivTemplateWnd.h"
 
 namespace {
 
@@ -132,15 +140,49 @@ protected:
         return {};
     }
 
-    // Home to the displays: a content saved from a template goes into the
-    // first block, a picture after it through the block's add area; Save,
-    // Next, both displays ticked, Publish (a finished dialog's OK clicked).
+    // The media browser opened on folder; the tile of path dragged onto the
+    // playlist's contents.
+    void DragFromBrowser(const QString& folder, const QString& path, CKivScheduleContentWndHolder& playlist)
+    {
+        SendMessage(Schedule().GetExpander(), WM_COMMAND, CKivExpanderWnd::IDC_TOGGLE, 0);
+        RunPosted();
+        CKivTemplateWnd* browser = Schedule().GetBrowser();
+        ASSERT_TRUE(browser && browser->isVisible());
+        dialogAnswer = {folder};
+        Click(Control(browser, CKivTemplateWnd::IDC_OPEN_FOLDER));
+        CKivScheduleTemplateObject* tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                CKivScheduleTemplateWnd& strip = *browser->Strip();
+                for (int i = 0; strip.IsScanDone() && i < strip.TileCount(); ++i) {
+                    if (strip.Tile(i) && strip.Tile(i)->GetPath() == path)
+                        tile = strip.Tile(i);
+                }
+                return tile != nullptr;
+            },
+            30000));
+        QMimeData data;
+        data.setData(KIV_TILE_MIME_TYPE, KivTilePayload(tile->DragId()));
+        QWidget* area = playlist.GetArea(CKivScheduleContentWndHolder::IDC_CONTENT_AREA);
+        const QPoint at = area->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &drop);
+        RunPosted();
+    }
+
+    // Home to the displays: a content saved from a template under two names,
+    // the last one goes into the first block, a picture after it through the
+    // block's add area, the other from the browser; Save, Next, both
+    // displays ticked, Publish (a finished dialog's OK clicked).
     void ScheduleAndPublish()
     {
         DisplaysAnnounce();
         ASSERT_TRUE(QDir().mkpath(m_folder));
         OpenFromGallery(QStringLiteral("general_01.lfd"));
         m_templateFolder = QFileInfo(Canvas().GetContent()->GetFilePath()).path();
+        SaveAs(m_second);
         SaveAs(m_path);
         ASSERT_FALSE(Canvas().m_bModified);
 
@@ -154,6 +196,9 @@ protected:
         dialogAnswer = {m_picture};
         MouseClick(playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA), QPoint(40, 10));
         ASSERT_EQ(playlist->GetSlotCount(), 2);
+        DragFromBrowser(m_folder, m_second, *playlist);
+        ASSERT_EQ(playlist->GetSlotCount(), 3);
+        ASSERT_EQ(playlist->GetSlot(2)->GetPath(), m_second);
         // Save: a new schedule asks for its file.
         dialogAnswer = {m_schedulePath};
         auto* save = static_cast<CKivSaveButtonControl*>(Control(&Schedule(), CKivSchedule::IDC_SAVE_BUTTON));
@@ -215,7 +260,8 @@ protected:
         EXPECT_FALSE(sch.contains(m_folder.toUtf8()));
         EXPECT_FALSE(sch.contains(m_templateFolder.toUtf8()));
         for (const QByteArray& file : {Bytes(m_schedulePath), sch})
-            EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png")) << "saved and sent alike";
+            EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png") && file.contains("Second.lfd"))
+                << "saved and sent alike";
 
         const QStringList lfds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Welcome\\.lfd$")));
         ASSERT_EQ(lfds.size(), 1);
@@ -240,6 +286,11 @@ protected:
             else
                 EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
         }
+
+        const QStringList seconds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Second\\.lfd$")));
+        ASSERT_EQ(seconds.size(), 1);
+        EXPECT_NE(QFileInfo(seconds[0]).path() + QLatin1Char('/'), contentFolder);
+        EXPECT_TRUE(received.contains(seconds[0] + QStringLiteral(".png")));
 
         const QStringList pictures =
             received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/lobby photo\\.png$")));
@@ -272,7 +323,8 @@ protected:
         EXPECT_EQ(first.size(), second.size());
         int alike = 0;
         for (const auto& [name, bytes] : first) {
-            if (name.endsWith(QStringLiteral(".lfd")) || !second.count(name) || (previewRedrawn && name == kPreview))
+            if (name.endsWith(QStringLiteral(".lfd")) || !second.count(name) ||
+                (previewRedrawn && name.endsWith(QStringLiteral(".lfd.png"))))
                 continue;
             EXPECT_TRUE(second.at(name) == bytes) << name.toStdString();
             ++alike;
@@ -282,6 +334,7 @@ protected:
 
     const QString m_folder = KivTestEnv::Home() + QStringLiteral("/saved");
     const QString m_path = m_folder + QStringLiteral("/Welcome.lfd");
+    const QString m_second = m_folder + QStringLiteral("/Second.lfd");
     const QString m_schedulePath = m_folder + QStringLiteral("/Week.sch");
     const QString m_picture = KivTestEnv::Home() + QStringLiteral("/lobby photo.png");
     QString m_templateFolder;
