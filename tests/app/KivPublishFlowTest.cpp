@@ -1,21 +1,27 @@
-// The program from home to the displays: a content saved in the template
-// step and scheduled into the first block with a picture, the schedule
+// The program from home to the displays: a content saved twice in the
+// template step, scheduled into the first block with a picture and, from
+// the media browser, the other saved content; the schedule
 // saved, the publish step with two test displays on the standard ports of
 // 127.0.0.2 and 127.0.0.3 found by their announcements, Publish, and what
-// each display received.
+// each display received; then the USB tab onto a stick folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
+#include "KivDriveTree.h"
 #include "KivStudioTest.h"
 #include "KivTestDisplay.h"
 #include "KivTestEnv.h"
@@ -28,9 +34,13 @@
 #include "publish/KivProgressBarDlg.h"
 #include "screens/schedule/KivSchedule.h"
 #include "screens/schedule/KivDragContentWnd.h"
+#include "screens/schedule/KivDragSource.h"
 #include "screens/schedule/KivScheduleContentObjHolder.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivSchedulerContentObject.h"
+#include "screens/schedule/KivSchedulerContentWnd.h"
+#include "screens/schedule/KivScheduleTemplateWnd.h"
+#include "screens/schedule/KivTemplateWnd.h"
 
 namespace {
 
@@ -48,6 +58,25 @@ QStringList FilesBelow(const QString& root)
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+const QString kPreview = QStringLiteral("Welcome.lfd.png");
+
+// The same picture but for the small differences of text drawn again.
+bool NearlyAlike(QImage one, QImage other)
+{
+    one = one.convertToFormat(QImage::Format_RGB32);
+    other = other.convertToFormat(QImage::Format_RGB32);
+    if (one.isNull() || one.size() != other.size())
+        return false;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 16)
+                return false;
+        }
+    }
+    return true;
 }
 
 class PublishFlowTest : public KivStudioTest {
@@ -111,15 +140,49 @@ protected:
         return {};
     }
 
-    // Home to the displays: a content saved from a template goes into the
-    // first block, a picture after it through the block's add area; Save,
-    // Next, both displays ticked, Publish (a finished dialog's OK clicked).
+    // The media browser opened on folder; the tile of path dragged onto the
+    // playlist's contents.
+    void DragFromBrowser(const QString& folder, const QString& path, CKivScheduleContentWndHolder& playlist)
+    {
+        SendMessage(Schedule().GetExpander(), WM_COMMAND, CKivExpanderWnd::IDC_TOGGLE, 0);
+        RunPosted();
+        CKivTemplateWnd* browser = Schedule().GetBrowser();
+        ASSERT_TRUE(browser && browser->isVisible());
+        dialogAnswer = {folder};
+        Click(Control(browser, CKivTemplateWnd::IDC_OPEN_FOLDER));
+        CKivScheduleTemplateObject* tile = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                CKivScheduleTemplateWnd& strip = *browser->Strip();
+                for (int i = 0; strip.IsScanDone() && i < strip.TileCount(); ++i) {
+                    if (strip.Tile(i) && strip.Tile(i)->GetPath() == path)
+                        tile = strip.Tile(i);
+                }
+                return tile != nullptr;
+            },
+            30000));
+        QMimeData data;
+        data.setData(KIV_TILE_MIME_TYPE, KivTilePayload(tile->DragId()));
+        QWidget* area = playlist.GetArea(CKivScheduleContentWndHolder::IDC_CONTENT_AREA);
+        const QPoint at = area->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &drop);
+        RunPosted();
+    }
+
+    // Home to the displays: a content saved from a template under two names,
+    // the last one goes into the first block, a picture after it through the
+    // block's add area, the other from the browser; Save, Next, both
+    // displays ticked, Publish (a finished dialog's OK clicked).
     void ScheduleAndPublish()
     {
         DisplaysAnnounce();
         ASSERT_TRUE(QDir().mkpath(m_folder));
         OpenFromGallery(QStringLiteral("general_01.lfd"));
         m_templateFolder = QFileInfo(Canvas().GetContent()->GetFilePath()).path();
+        SaveAs(m_second);
         SaveAs(m_path);
         ASSERT_FALSE(Canvas().m_bModified);
 
@@ -133,6 +196,9 @@ protected:
         dialogAnswer = {m_picture};
         MouseClick(playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA), QPoint(40, 10));
         ASSERT_EQ(playlist->GetSlotCount(), 2);
+        DragFromBrowser(m_folder, m_second, *playlist);
+        ASSERT_EQ(playlist->GetSlotCount(), 3);
+        ASSERT_EQ(playlist->GetSlot(2)->GetPath(), m_second);
         // Save: a new schedule asks for its file.
         dialogAnswer = {m_schedulePath};
         auto* save = static_cast<CKivSaveButtonControl*>(Control(&Schedule(), CKivSchedule::IDC_SAVE_BUTTON));
@@ -162,14 +228,29 @@ protected:
         RunPosted();
     }
 
-    // What display received: the .sch, without local paths, names the
+    // The USB tab with the stick ticked (the first one listed), Publish.
+    void PublishToStick()
+    {
+        Publish().SetDrives(m_drives.Drives());
+        Publish().Tabs().ModifyTabSelect(1, 0);
+        Publish().Tabs().SetSelectedIndex(1);
+        RunPosted();
+        CCustomGridControl& sticks = Publish().UsbGrid();
+        ASSERT_GT(sticks.GetItemCount(), 0);
+        ASSERT_EQ(*sticks.GetItemData(0), m_stick.toUtf8());
+        ASSERT_TRUE(sticks.GetCheck(0));
+        Click(Control(&Publish(), CKivExport::IDC_PUBLISH));
+        RunPosted();
+    }
+
+    // What a display or the stick received: the .sch, without local paths, names the
     // program's and the entries' folders; the content arrived with every file
     // item (the preview and the background as they are, the zone pictures
     // scaled to their zones), the picture as it is in a folder of its own.
-    void ExpectReceived(const CKivTestDisplay& display)
+    void ExpectReceived(const QString& folder, bool previewRedrawn = false)
     {
-        const QString root = display.Root() + QLatin1Char('/');
-        const QStringList received = FilesBelow(display.Root());
+        const QString root = folder + QLatin1Char('/');
+        const QStringList received = FilesBelow(folder);
         SCOPED_TRACE(received.join(' ').toStdString());
         const QStringList schedules =
             received.filter(QRegularExpression(QStringLiteral("^Schedules/[^/]+/[^/]+\\.sch$")));
@@ -179,7 +260,8 @@ protected:
         EXPECT_FALSE(sch.contains(m_folder.toUtf8()));
         EXPECT_FALSE(sch.contains(m_templateFolder.toUtf8()));
         for (const QByteArray& file : {Bytes(m_schedulePath), sch})
-            EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png")) << "saved and sent alike";
+            EXPECT_TRUE(file.contains("Welcome.lfd") && file.contains("lobby photo.png") && file.contains("Second.lfd"))
+                << "saved and sent alike";
 
         const QStringList lfds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Welcome\\.lfd$")));
         ASSERT_EQ(lfds.size(), 1);
@@ -194,13 +276,21 @@ protected:
         }
         const QString background = QFileInfo(saved.GetLocalPage().GetBackgroundImage()).fileName();
         const std::pair<QString, QString> asTheyAre[] = {
-            {QStringLiteral("Welcome.lfd.png"), m_path + QStringLiteral(".png")},
+            {kPreview, m_path + QStringLiteral(".png")},
             {background, m_templateFolder + QLatin1Char('/') + background}};
         for (const auto& [name, original] : asTheyAre) {
             const QByteArray bytes = Bytes(original);
             ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
-            EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
+            if (previewRedrawn && name == kPreview)
+                EXPECT_TRUE(NearlyAlike(QImage(root + contentFolder + name), QImage(original))) << "the preview drawn anew";
+            else
+                EXPECT_EQ(Bytes(root + contentFolder + name), bytes) << name.toStdString();
         }
+
+        const QStringList seconds = received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/Second\\.lfd$")));
+        ASSERT_EQ(seconds.size(), 1);
+        EXPECT_NE(QFileInfo(seconds[0]).path() + QLatin1Char('/'), contentFolder);
+        EXPECT_TRUE(received.contains(seconds[0] + QStringLiteral(".png")));
 
         const QStringList pictures =
             received.filter(QRegularExpression(QStringLiteral("^Contents/[^/]+/lobby photo\\.png$")));
@@ -208,32 +298,57 @@ protected:
         EXPECT_NE(QFileInfo(pictures[0]).path() + QLatin1Char('/'), contentFolder);
         EXPECT_TRUE(sch.contains(pictures[0].section(QLatin1Char('/'), 1, 1).toUtf8()));
         EXPECT_EQ(Bytes(root + pictures[0]), Bytes(m_picture));
+    }
+    void ExpectReceived(const CKivTestDisplay& display)
+    {
+        ExpectReceived(display.Root());
         for (const auto& file : display.Files())
             EXPECT_TRUE(file.complete) << file.name.constData();
     }
     // The files below each Contents/<file id>/, by file name.
-    static std::map<QString, QByteArray> ContentFiles(const CKivTestDisplay& display)
+    static std::map<QString, QByteArray> ContentFiles(const QString& root)
     {
         std::map<QString, QByteArray> files;
-        for (const QString& file : FilesBelow(display.Root() + QStringLiteral("/Contents")))
-            files[QFileInfo(file).fileName()] = Bytes(display.Root() + QStringLiteral("/Contents/") + file);
+        for (const QString& file : FilesBelow(root + QStringLiteral("/Contents")))
+            files[QFileInfo(file).fileName()] = Bytes(root + QStringLiteral("/Contents/") + file);
         return files;
+    }
+    // Each walk numbers the text pictures anew (and its .lfd names them);
+    // every other file is the same in both.
+    static void ExpectAlike(const QString& one, const QString& other, bool previewRedrawn = false)
+    {
+        SCOPED_TRACE(other.toStdString());
+        const auto first = ContentFiles(one);
+        const auto second = ContentFiles(other);
+        EXPECT_EQ(first.size(), second.size());
+        int alike = 0;
+        for (const auto& [name, bytes] : first) {
+            if (name.endsWith(QStringLiteral(".lfd")) || !second.count(name) ||
+                (previewRedrawn && name.endsWith(QStringLiteral(".lfd.png"))))
+                continue;
+            EXPECT_TRUE(second.at(name) == bytes) << name.toStdString();
+            ++alike;
+        }
+        EXPECT_GE(alike, 5);
     }
 
     const QString m_folder = KivTestEnv::Home() + QStringLiteral("/saved");
     const QString m_path = m_folder + QStringLiteral("/Welcome.lfd");
+    const QString m_second = m_folder + QStringLiteral("/Second.lfd");
     const QString m_schedulePath = m_folder + QStringLiteral("/Week.sch");
     const QString m_picture = KivTestEnv::Home() + QStringLiteral("/lobby photo.png");
     QString m_templateFolder;
     CKivTestDisplay m_lobby{KivTestEnv::Home() + QStringLiteral("/lobby")};
     CKivTestDisplay m_hall{KivTestEnv::Home() + QStringLiteral("/hall")};
+    KivDriveTree m_drives;
+    const QString m_stick = m_drives.Path(QStringLiteral("media/MY STICK"));
     std::thread m_announcer;
     std::atomic<bool> m_stopAnnouncing{false};
 };
 
 } // namespace
 
-TEST_F(PublishFlowTest, BothDisplaysHoldTheScheduleAndItsFilesAlike)
+TEST_F(PublishFlowTest, BothDisplaysAndTheStickHoldTheScheduleAndItsFilesAlike)
 {
     ScheduleAndPublish();
     EXPECT_EQ(asked.join(" | ").toStdString(), GetLangString(4381).toStdString());
@@ -242,19 +357,17 @@ TEST_F(PublishFlowTest, BothDisplaysHoldTheScheduleAndItsFilesAlike)
     EXPECT_TRUE(Publish().IsPublished());
     ExpectReceived(m_lobby);
     ExpectReceived(m_hall);
-    // Each display's walk numbers the text pictures anew (and its .lfd names
-    // them); every other file is the same on both.
-    const auto lobby = ContentFiles(m_lobby);
-    const auto hall = ContentFiles(m_hall);
-    EXPECT_EQ(lobby.size(), hall.size());
-    int alike = 0;
-    for (const auto& [name, bytes] : lobby) {
-        if (name.endsWith(QStringLiteral(".lfd")) || !hall.count(name))
-            continue;
-        EXPECT_TRUE(hall.at(name) == bytes) << name.toStdString();
-        ++alike;
-    }
-    EXPECT_GE(alike, 5);
+    ExpectAlike(m_lobby.Root(), m_hall.Root());
+
+    asked.clear();
+    PublishToStick();
+    EXPECT_EQ(asked.join(" | ").toStdString(), GetLangString(4207).toStdString());
+    EXPECT_EQ(Publish().UsbGrid().GetItemText(0, 2).toStdString(), "Completed");
+    EXPECT_TRUE(Publish().IsPublished());
+    // The export draws the content's preview anew.
+    ExpectReceived(m_stick, true);
+    EXPECT_TRUE(QFileInfo::exists(m_stick + QStringLiteral("/Schedules/schsanity.inf")));
+    ExpectAlike(m_lobby.Root(), m_stick, true);
 }
 
 TEST_F(PublishFlowTest, ADisplayThatRefusesFailsAloneWithItsBox)

@@ -10,25 +10,33 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSet>
+#include "ControlsTestSupport.h"
 #include "KivContentFixture.h"
 #include "KivDriveTree.h"
 #include "KivLoadedTemplates.h"
 #include "KivTestEnv.h"
 #include "KivTestProgram.h"
+#include "ScheduleFileFixture.h"
 #include "ScheduleTestSupport.h"
 #include "core/KivAppState.h"
+#include "core/KivFolders.h"
 #include "core/KivLanguage.h"
+#include "screens/schedule/KivScheduleContentWndHolder.h"
+#include "screens/schedule/KivSchedulerContentWnd.h"
 
 using namespace KivContentFixture;
 
 namespace {
 
 // The schedule window with its program given by the test, as the window's
-// own build would hand it over.
+// own build would hand it over; without one, the window builds its own.
 class ExportingSchedule : public CKivSchedule {
 public:
     using CKivSchedule::CKivSchedule;
-    std::unique_ptr<CKivScheduleProgram> MakeProgram() override { return make ? make() : nullptr; }
+    std::unique_ptr<CKivScheduleProgram> MakeProgram() override
+    {
+        return make ? make() : CKivSchedule::MakeProgram();
+    }
     std::function<std::unique_ptr<CKivScheduleProgram>()> make;
 };
 
@@ -350,4 +358,98 @@ TEST_F(ScheduleExportTest, AnNtfsStickGetsTheLongerBoxAndTheRowStillCompletes)
     EXPECT_EQ(m_boxes.messages, QStringList{GetLangString(4207) + "\n\n" + GetLangString(4384)});
     EXPECT_EQ(height, 241);
     EXPECT_EQ(m_sink.results, (std::vector<std::pair<int, int>>{{4, 3}}));
+}
+
+namespace {
+
+// What a schedule window shows: per daily schedule its days, then each
+// block's times and its slots (kind, file name or input source).
+QStringList Shown(CKivSchedule& window, QStringList* paths = nullptr)
+{
+    QStringList lines;
+    for (int d = 0; d < window.GetDailyCount(); ++d) {
+        QString days;
+        for (int day : window.m_weekdays[d])
+            days += QString::number(day);
+        lines << QStringLiteral("daily %1 days %2").arg(d).arg(days);
+        CKivScheduleContentObjHolder* row = window.GetRow(d);
+        for (int b = 0; b < row->GetBlockCount(); ++b) {
+            CKivSchedulerContentObject* block = row->GetBlock(b);
+            const TimeRange range = block->GetRange();
+            lines << QStringLiteral("  block %1-%2").arg(range.start).arg(range.end);
+            CKivScheduleContentWndHolder* playlist = block->GetPlaylist();
+            for (int k = 0; k < playlist->GetSlotCount(); ++k) {
+                CKivSchedulerContentWnd* slot = playlist->GetSlot(k);
+                const QString what = slot->m_pHWControl ? slot->m_pHWControl->m_controlItem.GetInputSource()
+                                                        : QFileInfo(slot->GetPath()).fileName();
+                lines << QStringLiteral("    %1 %2").arg(slot->Kind()).arg(what);
+                if (!slot->m_pHWControl && paths)
+                    *paths << slot->GetPath();
+            }
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A schedule exported onto a stick comes back by the import into a fresh
+// window: the same daily schedules, blocks and slots, the files as on the stick.
+TEST_F(ScheduleExportTest, ExportThenImportGivesTheSameSchedule)
+{
+    const QString content = Content("news.lfd");
+    const QString picture = MakePicture(m_folder + "/hall.png", 64, 48, Qt::blue);
+    const QString clip = MakeClip(m_folder + "/loop.mp4", Qt::green);
+    m_window->show();
+    QFile sch(m_folder + "/week.sch");
+    ASSERT_TRUE(sch.open(QIODevice::WriteOnly));
+    sch.write(FixtureText({{"0", "08:00:00", 3600, "mon,tue", {content, picture}},
+                           {"0", "12:00:00", 1800, "mon,tue", {}, "day_of_week", "HDMI2"},
+                           {"1", "18:30:00", 5400, "sat,sun", {clip, picture}}}));
+    sch.close();
+    m_window->LoadSchedule(m_folder + "/week.sch");
+    RunPosted();
+    ASSERT_TRUE(m_boxes.messages.isEmpty()) << qPrintable(m_boxes.messages.join('|'));
+    const QStringList exported = Shown(*m_window);
+    ASSERT_EQ(m_window->GetDailyCount(), 2);
+    ASSERT_TRUE(exported.contains("    5 HDMI2")) << qPrintable(exported.join('\n'));
+
+    KivDriveTree tree;
+    const QString stick = tree.Path("media/MY STICK");
+    EXPECT_FALSE(m_window->ExportToUSB(stick, 3));
+    RunPosted();
+    ASSERT_EQ(m_sink.results, (std::vector<std::pair<int, int>>{{4, 3}}));
+
+    auto fresh = OpenScheduleWindow(m_frame, m_state);
+    fresh->SetDrives(tree.Drives());
+    m_boxes.messages.clear();
+    SendMessage(fresh.get(), WM_COMMAND, CKivSchedule::IDC_IMPORT, 0);
+    RunPosted();
+    EXPECT_TRUE(m_boxes.messages.isEmpty()) << qPrintable(m_boxes.messages.join('|'));
+    QStringList imported;
+    EXPECT_EQ(Shown(*fresh, &imported), exported);
+
+    // Every file of the stick's Contents is in the local Contents folder, byte
+    // for byte, and the slots play those copies.
+    const QString local = GetDocumentsProductFolder() + "/Contents";
+    EXPECT_EQ(imported.size(), 4);
+    for (const QString& path : imported)
+        EXPECT_TRUE(path.startsWith(local + '/') && QFileInfo::exists(path)) << qPrintable(path);
+    const auto onStick = Tree(stick + "/Contents");
+    ASSERT_FALSE(onStick.empty());
+    for (const auto& [name, bytes] : onStick)
+        EXPECT_EQ(ReadAll(local + '/' + name), bytes) << qPrintable(name);
+    QStringList names;
+    for (const auto& [name, bytes] : onStick)
+        names << QFileInfo(name).fileName();
+    EXPECT_TRUE(names.contains("pic.jpg")) << "the content's zone picture (scaled to its zone)";
+    for (const QString& media : {picture, clip}) {
+        EXPECT_TRUE(names.contains(QFileInfo(media).fileName())) << qPrintable(media);
+        for (const auto& [name, bytes] : onStick) {
+            if (QFileInfo(name).fileName() == QFileInfo(media).fileName()) {
+                EXPECT_EQ(bytes, ReadAll(media)) << qPrintable(name);
+            }
+        }
+    }
+    EXPECT_EQ(names.count("hall.png"), 2) << "one folder per entry";
 }
