@@ -41,15 +41,37 @@ QSize CKivImageFileReader::HeaderSize()
     return m_reader ? m_reader->size() : QSize();
 }
 
+namespace {
+
+bool IsPaletteFormat(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+} // namespace
+
 void CKivImageFileReader::SetScaledSize(const QSize& size)
 {
-    if (m_reader)
+    m_scaledSize = QSize();
+    if (!m_reader)
+        return;
+    // A palette picture scaled by its decoder comes out dithered: it decodes
+    // whole and is scaled smoothly here.
+    if (IsPaletteFormat(m_reader->imageFormat()))
+        m_scaledSize = size;
+    else
         m_reader->setScaledSize(size);
 }
 
 QImage CKivImageFileReader::Read()
 {
-    return m_reader ? m_reader->read() : QImage();
+    if (!m_reader)
+        return QImage();
+    QImage image = m_reader->read();
+    if (image.isNull() || !m_scaledSize.isValid() || image.size() == m_scaledSize)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32)
+        .scaled(m_scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage KivLoadImage(const QString& path)

@@ -25,7 +25,7 @@ public:
     qint64 FileSize() const;
     // The picture's size from its header; invalid when the header cannot be read.
     QSize HeaderSize();
-    // Read decodes at this size (formats such as JPEG decode straight to it); invalid: the full size.
+    // Read gives the picture at this size (formats such as JPEG decode straight to it); invalid: the full size.
     void SetScaledSize(const QSize& size);
     // The whole picture; null when it does not decode or lies above Qt's allocation limit.
     QImage Read();
@@ -33,6 +33,7 @@ public:
 private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<QImageReader> m_reader;
+    QSize m_scaledSize; // kept for palette pictures, which the decoder would scale without smoothing
 };
 
 // The picture in a regular file (CKivImageFileReader::Read); null otherwise.

@@ -1,7 +1,6 @@
 #include "KivSchedulerContentWnd.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +21,7 @@
 #include "documents/video/KivVideoProbe.h"
 #include "documents/xml/KivPlayerTypeCheck.h"
 #include "guilib/KivChildWindow.h"
+#include "platform/KivImageFile.h"
 #include "platform/widgets/KivFileDialog.h"
 
 namespace {
@@ -50,9 +50,11 @@ QImage Scaled(const QImage& image)
 // A picture file decoded straight at the slot's picture size.
 QImage ScaledFromFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setScaledSize(kPictureSize);
-    return reader.read();
+    CKivImageFileReader reader;
+    if (!reader.Open(path))
+        return QImage();
+    reader.SetScaledSize(kPictureSize);
+    return reader.Read();
 }
 
 QImage BlackPicture()

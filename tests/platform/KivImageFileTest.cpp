@@ -83,3 +83,22 @@ TEST_F(ImageFileTest, OnlyRegularFilesAreRead)
     EXPECT_TRUE(KivLoadImage(Path("missing.png")).isNull());
     EXPECT_TRUE(KivLoadImage(QString()).isNull());
 }
+
+// A palette picture read at a smaller size keeps its colour; the decoder
+// alone would dither it.
+TEST_F(ImageFileTest, APalettePictureReadSmallerKeepsItsColour)
+{
+    QImage orange(192, 108, QImage::Format_Indexed8);
+    orange.setColorTable({qRgb(255, 165, 0)});
+    orange.fill(0);
+    ASSERT_EQ(KivSavePng(orange.convertToFormat(QImage::Format_Mono, orange.colorTable()), Path("p.png")), 1);
+    ASSERT_TRUE(QImageReader(Path("p.png")).imageFormat() == QImage::Format_Mono ||
+                QImageReader(Path("p.png")).imageFormat() == QImage::Format_Indexed8);
+    CKivImageFileReader reader;
+    ASSERT_TRUE(reader.Open(Path("p.png")));
+    reader.SetScaledSize(QSize(62, 35));
+    const QImage small = reader.Read();
+    ASSERT_EQ(small.size(), QSize(62, 35));
+    for (const QPoint at : {QPoint(0, 0), QPoint(31, 17), QPoint(61, 34)})
+        EXPECT_EQ(small.pixel(at), qRgb(255, 165, 0)) << at.x() << "," << at.y();
+}
