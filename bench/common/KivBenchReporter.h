@@ -3,6 +3,7 @@
 // reporter that keeps the median run of each benchmark for the ratio line.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,7 +22,11 @@ class KivMedianReporter : public benchmark::ConsoleReporter {
 public:
     // aggregate: keep the run of another statistic (one the benchmark adds
     // with ComputeStatistics, for example "max") instead of the median.
-    explicit KivMedianReporter(std::string aggregate = "median") : m_aggregate(std::move(aggregate)) {}
+    // No colour codes, so the figure lines printed after the table stand plain.
+    explicit KivMedianReporter(std::string aggregate = "median")
+        : ConsoleReporter(OO_Tabular), m_aggregate(std::move(aggregate))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -49,3 +54,19 @@ private:
     std::string m_aggregate;
     std::map<std::string, Run> median;
 };
+
+// Runs the registered benchmarks into reporter and ends Google Benchmark.
+inline void KivRunBenchmarks(KivMedianReporter& reporter)
+{
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
+// Prints the figure line "<what>: <ratio> (goal <goal>)" of numerator /
+// denominator; nothing when either did not run.
+inline void KivPrintRatio(const char* what, double numerator, double denominator, const char* goal,
+                          int decimals = 3)
+{
+    if (numerator > 0 && denominator > 0)
+        std::printf("%s: %.*f (goal %s)\n", what, decimals, numerator / denominator, goal);
+}

@@ -105,12 +105,8 @@ int main(int argc, char** argv)
     }
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_KivCopyFile");
-    const double reference = reporter.Time("BM_CpReflinkNever");
-    if (ours > 0 && reference > 0)
-        std::printf("KivCopyFile / cp --reflink=never throughput ratio: %.3f (goal 0.9 or more)\n", reference / ours);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("KivCopyFile / cp --reflink=never throughput ratio",
+                  reporter.Time("BM_CpReflinkNever"), reporter.Time("BM_KivCopyFile"), "0.9 or more");
     return 0;
 }

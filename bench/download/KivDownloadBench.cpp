@@ -75,12 +75,8 @@ int main(int argc, char** argv)
     g_caFile = QString::fromStdString(certificate.certificatePath);
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_KivDownloadFile");
-    const double reference = reporter.Time("BM_CurlOutput");
-    if (ours > 0 && reference > 0)
-        std::printf("KivDownloadFile / curl -o throughput ratio: %.3f (goal 0.9 or more)\n", reference / ours);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("KivDownloadFile / curl -o throughput ratio",
+                  reporter.Time("BM_CurlOutput"), reporter.Time("BM_KivDownloadFile"), "0.9 or more");
     return 0;
 }

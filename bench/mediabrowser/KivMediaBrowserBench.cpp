@@ -196,13 +196,8 @@ int main(int argc, char** argv)
     }
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_ScanToFullStrip");
-    const double reference = reporter.Time("BM_DecodeWithQtAndFfmpeg");
-    if (ours > 0 && reference > 0)
-        std::printf("media browser scan to a full strip / direct Qt and FFmpeg decoding time ratio: %.3f (goal 1.2 or less)\n",
-                    ours / reference);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("media browser scan to a full strip / direct Qt and FFmpeg decoding time ratio",
+                  reporter.Time("BM_ScanToFullStrip"), reporter.Time("BM_DecodeWithQtAndFfmpeg"), "1.2 or less");
     return 0;
 }

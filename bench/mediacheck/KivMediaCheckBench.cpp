@@ -71,11 +71,8 @@ int main(int argc, char** argv)
     }
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double check = reporter.Time("BM_CheckImageFile");
-    const double decode = reporter.Time("BM_QImageReaderDecode");
-    if (check > 0 && decode > 0)
-        std::printf("CheckImageFile / one QImageReader decode: %.2f (goal 1.1 or less)\n", check / decode);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("CheckImageFile / one QImageReader decode",
+                  reporter.Time("BM_CheckImageFile"), reporter.Time("BM_QImageReaderDecode"), "1.1 or less", 2);
     return 0;
 }

@@ -136,12 +136,8 @@ int main(int argc, char** argv)
 
     KivBenchInitialize(argc, argv);
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double publish = reporter.Time("PublishToTwoDisplays");
-    const double plain = reporter.Time("PlainTcpCopies");
-    if (publish > 0 && plain > 0)
-        std::printf("publish to two displays / two plain TCP copies throughput ratio: %.2f (goal 0.8 or more)\n",
-                    plain / publish);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("publish to two displays / two plain TCP copies throughput ratio",
+                  reporter.Time("PlainTcpCopies"), reporter.Time("PublishToTwoDisplays"), "0.8 or more", 2);
     return 0;
 }

@@ -137,13 +137,8 @@ int main(int argc, char** argv)
     }
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_OpenIntoWindow");
-    const double reference = reporter.Time("BM_ReadIntoModel");
-    if (ours > 0 && reference > 0)
-        std::printf("schedule open into the window / read into the model time ratio: %.3f (goal 3 or less)\n",
-                    ours / reference);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("schedule open into the window / read into the model time ratio",
+                  reporter.Time("BM_OpenIntoWindow"), reporter.Time("BM_ReadIntoModel"), "3 or less");
     return 0;
 }

@@ -184,12 +184,8 @@ int main(int argc, char** argv)
     g_window = &window;
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_UsbExport");
-    const double reference = reporter.Time("BM_CpRecursive");
-    if (ours > 0 && reference > 0)
-        std::printf("USB export walk / cp -r throughput ratio: %.3f (goal 0.9 or more)\n", reference / ours);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("USB export walk / cp -r throughput ratio",
+                  reporter.Time("BM_CpRecursive"), reporter.Time("BM_UsbExport"), "0.9 or more");
     return 0;
 }

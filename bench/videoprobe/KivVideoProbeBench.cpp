@@ -123,14 +123,9 @@ int main(int argc, char** argv)
     }
 
     KivMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double ours = reporter.Time("BM_GetVideoFileInfo");
-    const double reference = reporter.Time("BM_FfprobeAndFfmpegFrame");
-    if (ours > 0 && reference > 0)
-        std::printf("GetVideoFileInfo / (ffprobe + ffmpeg -ss frame) time ratio: %.3f (goal 1 or less)\n",
-                    ours / reference);
+    KivRunBenchmarks(reporter);
+    KivPrintRatio("GetVideoFileInfo / (ffprobe + ffmpeg -ss frame) time ratio",
+                  reporter.Time("BM_GetVideoFileInfo"), reporter.Time("BM_FfprobeAndFfmpegFrame"), "1 or less");
     std::printf("resident memory after three 4K probes / before them: %.3f (goal 1.5 or less)\n", kept);
     return 0;
 }
