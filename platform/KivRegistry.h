@@ -1,7 +1,8 @@
 #pragma once
 // Settings store standing in for the registry: an INI file in the user's
 // config folder with one section per hive. Values are DWORDs or strings.
-// Every call opens and closes the file; calls from any thread are safe.
+// Reads keep the values while the file is unchanged; every write opens and
+// closes the file. Calls from any thread are safe.
 #include <optional>
 #include <QString>
 #include "KivTypes.h"
