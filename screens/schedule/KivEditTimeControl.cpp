@@ -26,17 +26,27 @@ void CKivEditTimeControl::Create(DWORD style, const RECT& rect, QWidget* parent,
     resizeEvent(nullptr);
 }
 
-void CKivEditTimeControl::SetTime(const QString& text, bool allowWide)
+QString CKivEditTimeControl::FieldText(const QString& mode, const QString& text, bool allowWide)
+{
+    return KivTimeFormat(mode).Render(ValueOf(mode, text), allowWide, false);
+}
+
+TimeValue CKivEditTimeControl::ValueOf(const QString& mode, const QString& text)
 {
     const int v = text.left(2).toInt();
     TimeValue value;
-    if (m_strMode == QStringLiteral("hh"))
+    if (mode == QStringLiteral("hh"))
         value.hours = v;
-    else if (m_strMode == QStringLiteral("mm"))
+    else if (mode == QStringLiteral("mm"))
         value.minutes = v;
     else
         value.seconds = v;
-    m_pField->UpdateText(value, allowWide, false);
+    return value;
+}
+
+void CKivEditTimeControl::SetTime(const QString& text, bool allowWide)
+{
+    m_pField->UpdateText(ValueOf(m_strMode, text), allowWide, false);
 }
 
 QString CKivEditTimeControl::GetFieldText() const

@@ -4,6 +4,7 @@
 // when the field is left or Enter is pressed. UI thread only.
 #include <memory>
 #include <QWidget>
+#include "KivTimeText.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivTimeCtrl;
@@ -20,6 +21,8 @@ public:
     void Create(DWORD style, const RECT& rect, QWidget* parent, UINT id);
     // The value of text's first two characters in the control's unit.
     void SetTime(const QString& text, bool allowWide);
+    // The text SetTime shows for text in a field of that mode.
+    static QString FieldText(const QString& mode, const QString& text, bool allowWide);
     QString GetFieldText() const;
     CKivTimeCtrl* GetField() const { return m_pField.get(); }
     void SetGreyText(bool grey);
@@ -33,6 +36,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    static TimeValue ValueOf(const QString& mode, const QString& text);
+
     QObject* m_pNotifyWnd;
     std::unique_ptr<CKivWndPainter> m_pBorderPainter;
     std::unique_ptr<CKivTimeCtrl> m_pField;

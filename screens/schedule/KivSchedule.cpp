@@ -647,8 +647,7 @@ void CKivSchedule::OnTabSelChange()
     } else {
         m_nCurrentTab = s;
         SaveScrollArrowState(1);
-        for (std::size_t d = 0; d < m_panes.size(); ++d)
-            m_panes[d]->setVisible(static_cast<int>(d) == s);
+        ShowCurrentPane();
         PlaceCurrentPane();
     }
     UpdateWeekdayBoxes();
@@ -660,6 +659,12 @@ void CKivSchedule::OnTabSelChange()
     RedrawTimeBar();
 }
 
+void CKivSchedule::ShowCurrentPane()
+{
+    for (std::size_t d = 0; d < m_panes.size(); ++d)
+        m_panes[d]->setVisible(!m_bPanesHeld && static_cast<int>(d) == m_nCurrentTab);
+}
+
 void CKivSchedule::AddDailySchedule(int s)
 {
     AddPane();
@@ -669,9 +674,7 @@ void CKivSchedule::AddDailySchedule(int s)
     m_tabs.AddTabElement(GetLangString(4330));
     ShowArrow(m_pLeftArrow.get(), false);
     ShowArrow(m_pRightArrow.get(), false);
-    for (std::size_t d = 0; d + 1 < m_panes.size(); ++d)
-        m_panes[d]->hide();
-    m_panes.back()->show();
+    ShowCurrentPane();
     ++m_nDailyCount;
     m_bSaved = 0;
 }
@@ -733,7 +736,7 @@ void CKivSchedule::OnTabDelete()
     --m_nDailyCount;
     UpdateWeekdayBoxes();
     m_tabs.ModifyTabElement(GetLangString(4330), oldCount - 1);
-    m_panes[static_cast<std::size_t>(m_nCurrentTab)]->show();
+    ShowCurrentPane();
     PlaceCurrentPane();
     m_tabs.ModifyTabSelect(m_nCurrentTab, oldCount - 1);
     m_tabs.update();

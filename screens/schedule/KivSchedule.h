@@ -285,6 +285,8 @@ private:
     void OnNext();
     void OnTabSelChange();
     void AddDailySchedule(int s);
+    // Shows the current daily schedule's pane alone; none while a load holds them.
+    void ShowCurrentPane();
     void OnTabDelete();
     void UpdateWeekdayBoxes();
     void OnWeekdayBox(int k);
@@ -401,6 +403,7 @@ private:
     CKivSkinImage m_tabStripBackground;
     CKivTabWnd m_tabs;
     int m_nCurrentTab = 0;
+    bool m_bPanesHeld = false;
     int m_nDailyCount = 0;
     std::array<CKivCheckBox, 7> m_weekdayBoxes;
     QStringList m_weekdayLabels;

@@ -464,10 +464,11 @@ LRESULT CKivScheduleContentObjHolder::CopySlot(const CKivSchedulerContentWnd& sl
     if (result != 0)
         return result;
     CKivSchedulerContentWnd* copy = to.GetSlot(to.GetSlotCount() - 1);
-    copy->m_pMinutes->SetTime(slot.m_pMinutes->GetFieldText(), false);
-    copy->m_pSeconds->SetTime(slot.m_pSeconds->GetFieldText(), false);
+    using Field = CKivSchedulerContentWnd::Field;
+    copy->SetFieldText(Field::Minutes, slot.FieldText(Field::Minutes));
+    copy->SetFieldText(Field::Seconds, slot.FieldText(Field::Seconds));
     if (copy->IsVideo())
-        copy->m_pHours->SetTime(slot.m_pHours->GetFieldText(), false);
+        copy->SetFieldText(Field::Hours, slot.FieldText(Field::Hours));
     copy->InvalidateControls();
     SendMessage(&to, WM_KIV_TIME_CHANGED, 0, 0);
     return 0;

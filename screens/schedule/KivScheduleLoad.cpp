@@ -187,10 +187,15 @@ void CKivSchedule::RunLoadThread()
     if (m_loadThread.joinable())
         m_loadThread.join();
     m_spinner.BeginRun();
-    // The window paints once, with everything in place.
+    // The window paints once, with everything in place. The panes stay hidden
+    // while they fill: a slot makes its controls when its pane is first shown.
     setUpdatesEnabled(false);
+    m_bPanesHeld = true;
+    ShowCurrentPane();
     m_loadThread = std::jthread([this] { LoadScheduleThread(); });
     m_spinner.DoModal();
+    m_bPanesHeld = false;
+    ShowCurrentPane();
     setUpdatesEnabled(true);
 }
 

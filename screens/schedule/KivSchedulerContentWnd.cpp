@@ -32,6 +32,14 @@ const QRect kDurationArea(QPoint(140, 29), QPoint(199, 43));
 const QRect kHoverArea(QPoint(120, 0), QPoint(279, 49));
 constexpr int kSourceBack = 8054;
 
+struct FieldSpec {
+    const char* mode;
+    UINT id;
+};
+constexpr FieldSpec kFields[] = {{"hh", CKivSchedulerContentWnd::IDC_HOURS},
+                                 {"mm", CKivSchedulerContentWnd::IDC_MINUTES},
+                                 {"ss", CKivSchedulerContentWnd::IDC_SECONDS}};
+
 const QString kChangeFilter = QStringLiteral(
     "Schedule Content Files (*.LFD;*.3gpp;*.avi;*.asf;*.mkv;*.mp4;*.ps;*.ts;*.vob;*.vro;*.3gp;*.flv;*.mov;*.wmv;"
     "*.jpg;*.bmp;*.jpeg;*.png)\t\t|*.3gpp;*.avi;*.asf;*.mkv;*.mp4;*.ps;*.ts;*.vob;*.vro;*.3gp;*.flv;*.mov;*.wmv;*.LFD;"
@@ -186,6 +194,8 @@ CKivSchedulerContentWnd::CKivSchedulerContentWnd(CKivAppState& state, QObject* p
 {
     setObjectName(QStringLiteral("ScheduleContent"));
     setMouseTracking(true);
+    for (std::size_t i = 0; i < m_fieldTexts.size(); ++i)
+        m_fieldTexts[i] = CKivEditTimeControl::FieldText(QString::fromLatin1(kFields[i].mode), QStringLiteral("00"), false);
 }
 
 CKivSchedulerContentWnd::~CKivSchedulerContentWnd() = default;
@@ -193,30 +203,33 @@ CKivSchedulerContentWnd::~CKivSchedulerContentWnd() = default;
 void CKivSchedulerContentWnd::Create(QWidget* parent, const RECT& rect, UINT id)
 {
     KivCreateChild(this, parent, rect, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, id);
-    CreateFields();
-    CreateButtons();
     LoadPicture();
     setAcceptDrops(m_nKind != InputSource);
+}
+
+// The child windows cost most of a slot: the slots of a daily schedule
+// whose tab is not shown go without them until it is.
+void CKivSchedulerContentWnd::MakeControls()
+{
+    if (m_bControlsMade)
+        return;
+    m_bControlsMade = true;
+    CreateFields();
+    CreateButtons();
     resizeEvent(nullptr);
 }
 
 void CKivSchedulerContentWnd::CreateFields()
 {
-    const struct {
-        CKivEditTimeControl** field;
-        const char* mode;
-        UINT id;
-    } fields[] = {{&m_pHours, "hh", IDC_HOURS}, {&m_pMinutes, "mm", IDC_MINUTES}, {&m_pSeconds, "ss", IDC_SECONDS}};
-    for (const auto& f : fields) {
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
         auto* field = new CKivEditTimeControl(m_pPanel);
         field->setObjectName(QStringLiteral("EditControl"));
-        field->m_strMode = QString::fromLatin1(f.mode);
-        field->Create(WS_CHILD | WS_VISIBLE, {}, this, f.id);
-        field->SetTime(QStringLiteral("00"), false);
+        field->m_strMode = QString::fromLatin1(kFields[i].mode);
+        field->Create(WS_CHILD | WS_VISIBLE, {}, this, kFields[i].id);
+        field->SetTime(m_fieldTexts[i], false);
         field->setToolTip(ToolTipText(IDC_HOURS));
-        *f.field = field;
+        m_fields[i] = field;
     }
-    m_pHours->setVisible(m_nKind == Video);
 }
 
 void CKivSchedulerContentWnd::CreateButtons()
@@ -285,8 +298,7 @@ void CKivSchedulerContentWnd::CreateInputCombo()
     m_pCombo->FillInputSources();
     m_pCombo->SetCurSel(0);
     m_pCombo->setToolTip(ToolTipText(IDC_INPUT_SOURCE));
-    for (CKivEditTimeControl* field : {m_pHours, m_pMinutes, m_pSeconds})
-        field->hide();
+    ApplyFieldState();
     SetSourceIcon(QString());
 }
 
@@ -324,25 +336,40 @@ void CKivSchedulerContentWnd::OnInputSourceChosen()
 
 void CKivSchedulerContentWnd::InvalidateControls()
 {
-    for (CKivEditTimeControl* field : {m_pHours, m_pMinutes, m_pSeconds})
-        field->update();
+    for (CKivEditTimeControl* field : m_fields)
+        if (field)
+            field->update();
 }
 
 void CKivSchedulerContentWnd::PlaceDurationFields()
 {
     if (m_nKind == InputSource)
         return;
+    m_bFieldsEnabled = m_nKind != Video;
+    ApplyFieldState();
+}
+
+// Places, shows and enables the fields that are made for the kind; an input source shows none.
+void CKivSchedulerContentWnd::ApplyFieldState()
+{
+    if (!m_bControlsMade)
+        return;
+    if (m_nKind == InputSource) {
+        for (CKivEditTimeControl* field : m_fields)
+            field->hide();
+        return;
+    }
     const bool video = m_nKind == Video;
     if (video)
-        m_pHours->setGeometry(140, 40, 29, 28);
-    m_pMinutes->setGeometry(video ? 182 : 140, 40, 29, 28);
-    m_pSeconds->setGeometry(video ? 227 : 182, 40, 29, 28);
-    m_pHours->setVisible(video);
-    m_pHours->setEnabled(false);
-    m_pMinutes->show();
-    m_pSeconds->show();
-    m_pMinutes->setEnabled(!video);
-    m_pSeconds->setEnabled(!video);
+        m_fields[Hours]->setGeometry(140, 40, 29, 28);
+    m_fields[Minutes]->setGeometry(video ? 182 : 140, 40, 29, 28);
+    m_fields[Seconds]->setGeometry(video ? 227 : 182, 40, 29, 28);
+    m_fields[Hours]->setVisible(video);
+    m_fields[Hours]->setEnabled(false);
+    for (const Field field : {Minutes, Seconds}) {
+        m_fields[field]->show();
+        m_fields[field]->setEnabled(m_bFieldsEnabled);
+    }
 }
 
 void CKivSchedulerContentWnd::SetDuration(std::int64_t seconds)
@@ -350,25 +377,60 @@ void CKivSchedulerContentWnd::SetDuration(std::int64_t seconds)
     const auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     const std::int64_t hours = seconds / 3600;
     if (m_nKind == Video)
-        m_pHours->SetTime(two(hours), false);
-    m_pMinutes->SetTime(two(seconds / 60 - 60 * hours), false);
-    m_pSeconds->SetTime(two(seconds % 60), false);
+        SetFieldText(Hours, two(hours));
+    SetFieldText(Minutes, two(seconds / 60 - 60 * hours));
+    SetFieldText(Seconds, two(seconds % 60));
 }
 
 void CKivSchedulerContentWnd::EnableDurationFields(bool enable)
 {
-    for (CKivEditTimeControl* field : {m_pHours, m_pMinutes, m_pSeconds})
-        field->setEnabled(enable && field != m_pHours);
+    m_bFieldsEnabled = enable;
+    if (!m_bControlsMade)
+        return;
+    m_fields[Hours]->setEnabled(false);
+    m_fields[Minutes]->setEnabled(enable);
+    m_fields[Seconds]->setEnabled(enable);
+}
+
+CKivEditTimeControl* CKivSchedulerContentWnd::GetField(Field field)
+{
+    MakeControls();
+    return m_fields[field];
+}
+
+QString CKivSchedulerContentWnd::FieldText(Field field) const
+{
+    return m_fields[field] ? m_fields[field]->GetFieldText() : m_fieldTexts[field];
+}
+
+void CKivSchedulerContentWnd::SetFieldText(Field field, const QString& text)
+{
+    if (m_fields[field])
+        m_fields[field]->SetTime(text, false);
+    else
+        m_fieldTexts[field] = CKivEditTimeControl::FieldText(QString::fromLatin1(kFields[field].mode), text, false);
+}
+
+CKivSkinButton& CKivSchedulerContentWnd::DeleteButton()
+{
+    MakeControls();
+    return m_btnDelete;
+}
+
+CKivSkinButton& CKivSchedulerContentWnd::ChangeButton()
+{
+    MakeControls();
+    return m_btnChange;
 }
 
 std::int64_t CKivSchedulerContentWnd::CommitDuration()
 {
-    const QString hours = m_nKind == Video ? m_pHours->GetFieldText() : QStringLiteral("00");
-    const QString minutes = m_pMinutes->GetFieldText();
-    if (hours.toInt() == 0 && minutes.toInt() == 0 && m_pSeconds->GetFieldText().toInt() < 5)
-        m_pSeconds->SetTime(QStringLiteral("05"), false);
+    const QString hours = m_nKind == Video ? FieldText(Hours) : QStringLiteral("00");
+    const QString minutes = FieldText(Minutes);
+    if (hours.toInt() == 0 && minutes.toInt() == 0 && FieldText(Seconds).toInt() < 5)
+        SetFieldText(Seconds, QStringLiteral("05"));
     const std::int64_t seconds =
-        (hours.toLongLong() * 60 + minutes.toLongLong()) * 60 + m_pSeconds->GetFieldText().toLongLong();
+        (hours.toLongLong() * 60 + minutes.toLongLong()) * 60 + FieldText(Seconds).toLongLong();
     if (m_pContent)
         m_pContent->m_nDuration = seconds;
     InvalidateControls();
@@ -499,6 +561,12 @@ void CKivSchedulerContentWnd::ShowHover(bool over)
     update(kHoverArea);
 }
 
+void CKivSchedulerContentWnd::showEvent(QShowEvent* e)
+{
+    MakeControls();
+    QWidget::showEvent(e);
+}
+
 void CKivSchedulerContentWnd::enterEvent(QEnterEvent*)
 {
     ShowHover(true);
@@ -543,9 +611,9 @@ void CKivSchedulerContentWnd::dropEvent(QDropEvent* e)
 
 void CKivSchedulerContentWnd::resizeEvent(QResizeEvent*)
 {
-    if (!m_pMinutes)
-        return; // shown by its creation, before its children exist
-    PlaceDurationFields();
+    if (!m_bControlsMade)
+        return;
+    ApplyFieldState();
     m_btnChange.setGeometry(223, 4, 15, 15);
     m_btnDelete.setGeometry(241, 4, 15, 15);
     if (m_pCombo)

@@ -4,6 +4,7 @@
 // mouse is over it, and for an input source a combo box of the inputs. It
 // owns the entry's model. A tile or one file dropped on it replaces its
 // content. UI thread only.
+#include <array>
 #include <memory>
 #include <QImage>
 #include <QString>
@@ -47,6 +48,7 @@ public:
         IDC_INPUT_SOURCE = 9960,
     };
     enum Kind { Content = 1, Picture = 2, Video = 4, InputSource = 5, FromList = 6 };
+    enum Field { Hours, Minutes, Seconds };
     static constexpr int kWidth = 263;
     static constexpr int kHeight = 70;
     static constexpr int kNameWidth = 120;
@@ -58,6 +60,7 @@ public:
     CKivSchedulerContentWnd(CKivAppState& state, QObject* panel, const QString& path, int kind, int index = -1);
     ~CKivSchedulerContentWnd() override;
 
+    // The fields and buttons are made when the slot is first shown or asked for them.
     void Create(QWidget* parent, const RECT& rect, UINT id);
     // Selects the input whose text equals text, else the first; the stored text stays.
     void SelectInputSource(const QString& text);
@@ -69,6 +72,11 @@ public:
     void EnableDurationFields(bool enable);
     // The fields' duration in seconds, "05" written back below 5 s.
     std::int64_t CommitDuration();
+    // A duration field, made when missing.
+    CKivEditTimeControl* GetField(Field field);
+    // What a field shows, also before it is made; SetFieldText as the field's SetTime.
+    QString FieldText(Field field) const;
+    void SetFieldText(Field field, const QString& text);
 
     int Kind() const { return m_nKind; }
     bool IsVideo() const { return m_nKind == Video; }
@@ -81,13 +89,10 @@ public:
     QString ShortName() const;
     int NameWidth() const { return m_nNameWidth; }
     CKivComboBox* GetInputCombo() const { return m_pCombo; }
-    CKivSkinButton& DeleteButton() { return m_btnDelete; }
-    CKivSkinButton& ChangeButton() { return m_btnChange; }
+    CKivSkinButton& DeleteButton();
+    CKivSkinButton& ChangeButton();
     QString ToolTipText(int id) const;
 
-    CKivEditTimeControl* m_pHours = nullptr;
-    CKivEditTimeControl* m_pMinutes = nullptr;
-    CKivEditTimeControl* m_pSeconds = nullptr;
     std::unique_ptr<CKivScheduleContent> m_pContent;
     std::unique_ptr<CKivHWControl> m_pHWControl;
     bool m_bSingleSlot = false;
@@ -97,6 +102,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -105,8 +111,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    void MakeControls();
     void CreateFields();
     void CreateButtons();
+    void ApplyFieldState();
     void LoadPicture();
     void SetPicture(const QImage& picture);
     void CreateInputCombo();
@@ -123,6 +131,10 @@ private:
     QObject* m_pPanel;
     CKivSkinButton m_btnDelete;
     CKivSkinButton m_btnChange;
+    bool m_bControlsMade = false;
+    std::array<CKivEditTimeControl*, 3> m_fields{}; // child windows once made
+    std::array<QString, 3> m_fieldTexts;            // what the fields show until they are made
+    bool m_bFieldsEnabled = true;                    // minutes and seconds; hours never are
     mutable QImage m_picture;
     mutable bool m_bPictureDue = false; // the picture is read from m_strPath when first used
     QString m_strPath;
