@@ -17,6 +17,7 @@
 #include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
+#include "screens/schedule/KivEditTimeControl.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivSchedulerContentWnd.h"
 
@@ -139,6 +140,32 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleShowsItsPicturesWhenSelected)
     EXPECT_EQ(shown.pixelColor(8 + 62, 35), QColor(Qt::red));
     EXPECT_EQ(slot->GetPicture().size(), QSize(124, 70));
     EXPECT_EQ(Slot(1, 0, 0)->GetPicture().pixelColor(62, 35), QColor(Qt::blue));
+}
+
+// The slots of a daily schedule not on screen go without fields until it is
+// shown; what they show and commit meanwhile is what the fields then hold.
+TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
+{
+    using Field = CKivSchedulerContentWnd::Field;
+    Load(FixtureText({{"0", "08:00:00", 3600, "sun", {"a.png", "b.png"}}, {"3", "08:00:00", 3600, "mon", {"c.png"}}}));
+    ASSERT_EQ(window->GetDailyCount(), 2);
+    CKivSchedulerContentWnd* hidden = Slot(0, 0, 0);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).isEmpty());
+    EXPECT_EQ(hidden->FieldText(Field::Minutes) + ":" + hidden->FieldText(Field::Seconds), "00:10");
+    hidden->SetDuration(3);
+    EXPECT_EQ(hidden->CommitDuration(), 5) << "below 5 s";
+    EXPECT_EQ(hidden->m_pContent->m_nDuration, 5);
+    EXPECT_EQ(Slot(1, 0, 0)->findChildren<QWidget*>(QStringLiteral("EditControl")).size(), 3) << "the daily schedule on screen";
+    EXPECT_FALSE(Slot(1, 0, 0)->GetField(Field::Seconds)->isEnabled()) << "one picture is locked";
+
+    SendMessage(window.get(), WM_KIV_SELECT_DAILY_SCHEDULE, 0, 0);
+    RunPosted();
+    ASSERT_EQ(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).size(), 3);
+    EXPECT_EQ(hidden->GetField(Field::Seconds)->GetFieldText(), "05");
+    EXPECT_EQ(hidden->GetField(Field::Minutes)->GetFieldText(), "00");
+    EXPECT_TRUE(hidden->GetField(Field::Seconds)->isEnabled());
+    EXPECT_FALSE(hidden->GetField(Field::Hours)->isVisibleTo(hidden)) << "a picture has no hours";
 }
 
 TEST_F(KivScheduleLoadTest, TimerComesFromTheFile)
