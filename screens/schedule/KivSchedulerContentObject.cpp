@@ -90,7 +90,8 @@ bool CKivSchedulerContentObject::Create(QWidget* row, const RECT& rect, UINT id)
     m_colon.LoadResImage(8046);
     m_range.LoadResImage(8047);
     CreateInputs();
-    CreateLists();
+    if (!m_b24HourClock)
+        CreateLists();
     SetBlockTime(QStringLiteral("00"), QStringLiteral("00"), true, true);
     SetBlockTime(QStringLiteral("00"), QStringLiteral("00"), false, true);
     CreateButtons();
@@ -135,7 +136,7 @@ void CKivSchedulerContentObject::CreateLists()
         combo->SetCurSel(KivTwelveHourClock::AM);
         combo->SetBackPainter(m_pColourFill.get(), {0, 0, 0, 0});
         combo->setEnabled(false);
-        combo->setVisible(!m_b24HourClock);
+        combo->show();
         *list = combo;
     }
 }
@@ -252,8 +253,9 @@ void CKivSchedulerContentObject::EnableTimeInputs(bool enable)
 {
     for (CKivEditDuration* input : Inputs())
         input->setEnabled(enable);
-    m_pStartAmPm->setEnabled(enable);
-    m_pEndAmPm->setEnabled(enable);
+    for (CKivComboBox* list : {m_pStartAmPm, m_pEndAmPm})
+        if (list)
+            list->setEnabled(enable);
 }
 
 void CKivSchedulerContentObject::ShowButtons(bool show)
@@ -266,7 +268,8 @@ void CKivSchedulerContentObject::RefreshControls()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{m_pStartHours, m_pStartMinutes, m_pEndHours, m_pEndMinutes,
                                                       m_pStartAmPm, m_pEndAmPm, &m_btnDelete, &m_btnCopy})
-        w->update();
+        if (w)
+            w->update();
     m_pPlaylist->RedrawAll();
     m_pScroller->update();
     update();

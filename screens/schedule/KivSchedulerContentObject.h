@@ -80,7 +80,7 @@ public:
     CKivEditDuration* m_pStartMinutes = nullptr;
     CKivEditDuration* m_pEndHours = nullptr;
     CKivEditDuration* m_pEndMinutes = nullptr;
-    CKivComboBox* m_pStartAmPm = nullptr;
+    CKivComboBox* m_pStartAmPm = nullptr; // the AM/PM lists: on a 12-hour clock only
     CKivComboBox* m_pEndAmPm = nullptr;
     std::unique_ptr<CKivWndPainter> m_pColourFrame;
     std::unique_ptr<CKivWndPainter> m_pColourFill;

@@ -301,9 +301,9 @@ QStringList DescribeWindow(const CKivSchedule& window)
             lines << QStringLiteral(" block %1 %2:%3 %4 - %5:%6 %7")
                          .arg(i)
                          .arg(b->m_pStartHours->GetHours(), b->m_pStartMinutes->GetMinutes())
-                         .arg(b->m_pStartAmPm->GetCurSel())
+                         .arg(b->m_pStartAmPm ? b->m_pStartAmPm->GetCurSel() : -1)
                          .arg(b->m_pEndHours->GetHours(), b->m_pEndMinutes->GetMinutes())
-                         .arg(b->m_pEndAmPm->GetCurSel());
+                         .arg(b->m_pEndAmPm ? b->m_pEndAmPm->GetCurSel() : -1);
             const CKivScheduleContentWndHolder* playlist = b->GetPlaylist();
             for (int k = 0; k < playlist->GetSlotCount(); ++k) {
                 const CKivSchedulerContentWnd* slot = playlist->GetSlot(k);
