@@ -67,6 +67,13 @@ void CKivScheduleContentWndHolder::CreateAreas()
     }
     m_pAddArea->setToolTip(GetLangString(4132));
     m_pInputArea->setToolTip(GetLangString(4133));
+    // Placed at creation, not on a first resize: a panel made in a hidden window
+    // is first resized only when shown, after a content may have placed and
+    // shown the add area.
+    m_pAddArea->setGeometry(10, 13, 259, 70);
+    m_pContentArea->setGeometry(10, 13, 259, 70);
+    m_pAddArea->hide();
+    m_pInputArea->setGeometry(10, 111, 259, 70);
 }
 
 CKivSchedulerContentWnd* CKivScheduleContentWndHolder::GetSlot(int index) const
@@ -149,13 +156,6 @@ void CKivScheduleContentWndHolder::resizeEvent(QResizeEvent*)
 {
     m_scrollHelper.OnSize();
     m_scrollHelper.UpdateScrollInfo();
-    if (!m_bFirstLayout)
-        return;
-    m_pAddArea->setGeometry(10, 13, 259, 70);
-    m_pContentArea->setGeometry(10, 13, 259, 70);
-    m_pAddArea->hide();
-    m_pInputArea->setGeometry(10, 111, 259, 70);
-    m_bFirstLayout = false;
 }
 
 void CKivScheduleContentWndHolder::SetContentHeight(int height)

@@ -96,5 +96,4 @@ private:
     int m_nSlotCount = 0;
     std::map<int, CKivSkinButton*> m_swapButtons; // children, by key and id
     std::vector<int> m_separators;
-    bool m_bFirstLayout = true;
 };

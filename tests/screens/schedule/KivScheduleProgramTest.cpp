@@ -7,6 +7,7 @@
 #include "core/KivLanguage.h"
 #include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivWindow.h"
+#include "screens/schedule/KivDragContentWnd.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivScheduleTemplateWnd.h"
 #include "screens/schedule/KivSchedulerContentWnd.h"
@@ -252,6 +253,32 @@ TEST_F(ScheduleProgramTest, AContentFromTheTemplateStepPlaysFromEightToTen)
     EXPECT_EQ(Block(0).GetPlaylist()->GetSlotCount(), 2);
     EXPECT_EQ(W().CurrentRow()->GetBlockCount(), 2);
     EXPECT_EQ(Block(0).m_pFrameSchedule->m_playlist.m_contents.size(), 2u);
+}
+
+// The main frame makes its step windows hidden; the template step's content
+// reaches the schedule window before it is first shown.
+TEST_F(ScheduleProgramTest, AContentGivenBeforeTheWindowIsShownLeavesTheAddAreaShownUnderIt)
+{
+    window.reset();
+    window = std::make_unique<CKivSchedule>(nullptr, frame, state);
+    window->setGeometry(0, 0, 1024, 701);
+    W().AddContentToFirstBlock(Content("a.lfd", false));
+    window->show();
+    RunPosted();
+
+    CKivScheduleContentWndHolder* playlist = Block(0).GetPlaylist();
+    ASSERT_EQ(playlist->GetSlotCount(), 1);
+    const QWidget* add = playlist->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA);
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->visibleRegion().isEmpty());
+    EXPECT_EQ(add->geometry(), QRect(10, 13 + CKivScheduleContentWndHolder::kSlotPitch, 259, 70));
+    EXPECT_FALSE(add->geometry().intersects(playlist->GetSlot(0)->geometry()));
+    for (int id : {CKivScheduleContentWndHolder::IDC_CONTENT_AREA, CKivScheduleContentWndHolder::IDC_INPUT_AREA})
+        EXPECT_FALSE(playlist->GetArea(id)->isVisible()) << id;
+    // The next empty block offers its areas, not the add area.
+    CKivScheduleContentWndHolder* next = Block(1).GetPlaylist();
+    EXPECT_FALSE(next->GetArea(CKivScheduleContentWndHolder::IDC_ADD_AREA)->isVisible());
+    EXPECT_TRUE(next->GetArea(CKivScheduleContentWndHolder::IDC_CONTENT_AREA)->isVisible());
 }
 
 TEST_F(ScheduleProgramTest, ARefusedEightToTenKeepsTheFirstBlocksTimes)
