@@ -33,7 +33,22 @@ CKivEditDuration::~CKivEditDuration() = default;
 
 void CKivEditDuration::Create(DWORD style, const RECT& rect, UINT id)
 {
+    m_strText = Format().Render({}, false, false);
     KivCreateChild(this, &m_block, rect, style, id);
+}
+
+KivTimeFormat CKivEditDuration::Format() const
+{
+    // The minute input steps by ten minutes.
+    return IsHours() ? KivTimeFormat(QStringLiteral("hh")) : KivTimeFormat(QStringLiteral("mm"), 10);
+}
+
+// The field is made when the input is first shown or asked for it: the
+// blocks of a daily schedule whose tab is not shown go without it.
+void CKivEditDuration::MakeField()
+{
+    if (m_pField)
+        return;
     const bool hours = IsHours();
     m_pField = std::make_unique<CKivTimeCtrl>(hours ? QStringLiteral("hh") : QStringLiteral("mm"));
     if (!hours)
@@ -41,37 +56,48 @@ void CKivEditDuration::Create(DWORD style, const RECT& rect, UINT id)
     m_pField->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, {}, this, hours ? IDC_HOURS_FIELD : IDC_MINUTES_FIELD);
     m_pField->setFont(KivApp().m_font12);
     m_pField->setToolTip(hours ? QString() : GetLangString(4128));
+    m_pField->setText(m_strText);
     ApplyTextColour();
     resizeEvent(nullptr);
 }
 
-CKivTimeCtrl* CKivEditDuration::GetField() const
+CKivTimeCtrl* CKivEditDuration::GetField()
 {
+    MakeField();
     return m_pField.get();
+}
+
+QString CKivEditDuration::FieldText() const
+{
+    return m_pField ? m_pField->text() : m_strText;
 }
 
 void CKivEditDuration::SetValue(const QString& text)
 {
     const int v = TwoCharValue(text);
-    m_pField->UpdateText(IsHours() ? TimeValue{v, 0, 0} : TimeValue{0, v, 0}, false, false);
+    const TimeValue value = IsHours() ? TimeValue{v, 0, 0} : TimeValue{0, v, 0};
+    if (m_pField)
+        m_pField->UpdateText(value, false, false);
+    else
+        m_strText = Format().Render(value, false, false);
 }
 
 QString CKivEditDuration::GetHours() const
 {
     if (!IsHours())
         return QString();
-    const QString text = m_pField->text();
+    const QString text = FieldText();
     return (text.isEmpty() ? m_strSaved : text).left(2);
 }
 
 QString CKivEditDuration::GetMinutes() const
 {
-    return IsHours() ? QString() : m_pField->text().left(2);
+    return IsHours() ? QString() : FieldText().left(2);
 }
 
 LRESULT CKivEditDuration::OnMessage(UINT msg, WPARAM wParam, LPARAM)
 {
-    if (msg == WM_COMMAND && LOWORD(wParam) == KivControlId(m_pField.get())) {
+    if (msg == WM_COMMAND && m_pField && LOWORD(wParam) == KivControlId(m_pField.get())) {
         if (HIWORD(wParam) == EN_SETFOCUS)
             m_strSaved = m_pField->text();
         else if (HIWORD(wParam) == EN_KILLFOCUS)
@@ -158,6 +184,12 @@ void CKivEditDuration::TwelveHourStep()
         m_bEndSetTo24 = 1;
     }
     m_bEndListSwitched = m_block.SetBlockTime(text, endMinutes, false, false);
+}
+
+void CKivEditDuration::showEvent(QShowEvent* e)
+{
+    MakeField();
+    QWidget::showEvent(e);
 }
 
 void CKivEditDuration::resizeEvent(QResizeEvent*)

@@ -6,6 +6,7 @@
 // block's lists. The parent is the block. UI thread only.
 #include <memory>
 #include <QWidget>
+#include "KivTimeText.h"
 #include "platform/KivMessageTarget.h"
 
 class CKivSchedulerContentObject;
@@ -28,7 +29,8 @@ public:
     QString GetMinutes() const;
     void SetLabel(const QString& label) { m_strLabel = label; }
     const QString& GetLabel() const { return m_strLabel; }
-    CKivTimeCtrl* GetField() const;
+    // The field, made when missing.
+    CKivTimeCtrl* GetField();
     CKivWndPainter* GetBorderPainter() const { return m_pBorderPainter.get(); }
 
     QString m_strMode = QStringLiteral("hh");
@@ -40,10 +42,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
     bool IsHours() const { return m_strMode == QStringLiteral("hh"); }
+    KivTimeFormat Format() const;
+    void MakeField();
+    // The field's text, also before it is made.
+    QString FieldText() const;
     void OnFieldLeft();
     void TwelveHourStep();
     // Sends WM_KIV_TIME_CHANGED; on a refusal the field goes back to m_strSaved.
@@ -55,6 +62,7 @@ private:
     std::unique_ptr<CKivWndPainter> m_pFacePainter;
     std::unique_ptr<CKivWndPainter> m_pBorderPainter;
     std::unique_ptr<CKivTimeCtrl> m_pField;
+    QString m_strText; // the field's text until it is made
     QString m_strLabel;
     QString m_strCurrent;
     int m_bStartListSwitched = 0;

@@ -334,6 +334,9 @@ private:
 
     // The load (KivScheduleLoad.cpp, KivScheduleImport.cpp).
     void MakeLoadProgram();
+    // Checks one file and fills the window from another (the same one, or the
+    // import's local copy); false when refused.
+    bool LoadFile(const QString& checked, const QString& read);
     // False, the window reset and told why, when the file is refused.
     bool ValidateForLoad(const QString& path);
     bool ReadLoadProgram(const QString& path);

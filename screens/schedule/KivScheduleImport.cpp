@@ -66,10 +66,7 @@ void CKivSchedule::OnImport()
         ResetAll();
         return;
     }
-    MakeLoadProgram();
-    if (!ValidateForLoad(found) || !ReadLoadProgram(m_strLocalSchedule))
-        return;
-    RunLoadThread();
+    LoadFile(found, m_strLocalSchedule);
 }
 
 QString CKivSchedule::SearchUsb()

@@ -110,13 +110,25 @@ void CKivSchedule::OnOpen()
 void CKivSchedule::LoadSchedule(const QString& path)
 {
     m_strFilePath = path;
-    MakeLoadProgram();
-    if (!ValidateForLoad(path) || !ReadLoadProgram(path))
-        return;
     m_bImport = 0;
-    RunLoadThread();
+    if (!LoadFile(path, path))
+        return;
     update();
     m_bSaved = 1;
+}
+
+// The panes stay hidden while they fill: a block or slot makes its fields
+// when its pane is first shown, so only the daily schedule on screen does.
+bool CKivSchedule::LoadFile(const QString& checked, const QString& read)
+{
+    MakeLoadProgram();
+    m_bPanesHeld = true;
+    const bool ok = ValidateForLoad(checked) && ReadLoadProgram(read);
+    if (ok)
+        RunLoadThread();
+    m_bPanesHeld = false;
+    ShowCurrentPane();
+    return ok;
 }
 
 // A new program for the file, reading into a record of its own: the
@@ -187,15 +199,10 @@ void CKivSchedule::RunLoadThread()
     if (m_loadThread.joinable())
         m_loadThread.join();
     m_spinner.BeginRun();
-    // The window paints once, with everything in place. The panes stay hidden
-    // while they fill: a slot makes its controls when its pane is first shown.
+    // The window paints once, with everything in place.
     setUpdatesEnabled(false);
-    m_bPanesHeld = true;
-    ShowCurrentPane();
     m_loadThread = std::jthread([this] { LoadScheduleThread(); });
     m_spinner.DoModal();
-    m_bPanesHeld = false;
-    ShowCurrentPane();
     setUpdatesEnabled(true);
 }
 

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include "ControlsTestSupport.h"
 #include "KivDriveTree.h"
@@ -17,7 +18,9 @@
 #include "documents/schedule/KivScheduleProgram.h"
 #include "platform/KivWindow.h"
 #include "platform/widgets/KivFileDialog.h"
+#include "screens/schedule/KivEditDuration.h"
 #include "screens/schedule/KivEditTimeControl.h"
+#include "screens/schedule/KivTimeCtrl.h"
 #include "screens/schedule/KivScheduleContentWndHolder.h"
 #include "screens/schedule/KivSchedulerContentWnd.h"
 
@@ -142,8 +145,8 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleShowsItsPicturesWhenSelected)
     EXPECT_EQ(Slot(1, 0, 0)->GetPicture().pixelColor(62, 35), QColor(Qt::blue));
 }
 
-// The slots of a daily schedule not on screen go without fields until it is
-// shown; what they show and commit meanwhile is what the fields then hold.
+// The slots and blocks of a daily schedule not on screen go without fields
+// until it is shown; what they show and commit meanwhile is what the fields then hold.
 TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
 {
     using Field = CKivSchedulerContentWnd::Field;
@@ -152,6 +155,8 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
     CKivSchedulerContentWnd* hidden = Slot(0, 0, 0);
     ASSERT_NE(hidden, nullptr);
     EXPECT_TRUE(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).isEmpty());
+    EXPECT_TRUE(Block(0, 1)->findChildren<QLineEdit*>().isEmpty()) << "nor a block made by the load";
+    EXPECT_EQ(Range(0, 0), (TimeRange{H(8), H(9)}));
     EXPECT_EQ(hidden->FieldText(Field::Minutes) + ":" + hidden->FieldText(Field::Seconds), "00:10");
     hidden->SetDuration(3);
     EXPECT_EQ(hidden->CommitDuration(), 5) << "below 5 s";
@@ -162,6 +167,8 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
     SendMessage(window.get(), WM_KIV_SELECT_DAILY_SCHEDULE, 0, 0);
     RunPosted();
     ASSERT_EQ(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).size(), 3);
+    EXPECT_EQ(Block(0, 0)->m_pEndHours->GetField()->text(), "09");
+    EXPECT_EQ(Range(0, 0), (TimeRange{H(8), H(9)}));
     EXPECT_EQ(hidden->GetField(Field::Seconds)->GetFieldText(), "05");
     EXPECT_EQ(hidden->GetField(Field::Minutes)->GetFieldText(), "00");
     EXPECT_TRUE(hidden->GetField(Field::Seconds)->isEnabled());
