@@ -228,22 +228,27 @@ void CKivSchedulerContentObject::SetRange(const TimeRange& range)
 
 void CKivSchedulerContentObject::ApplyColour()
 {
-    const UINT c = 10 * static_cast<UINT>(m_nColor);
-    m_pColourFrame->SetPainterImages(1621 + c, 1622 + c, 1623 + c);
-    m_pColourFill->SetPainterImages(1623 + c, 1623 + c, 1623 + c);
-    for (CKivEditDuration* input : Inputs()) {
-        input->GetBorderPainter()->SetPainterImages(1623 + c, 1623 + c, 1623 + c);
-        input->update();
-    }
-    update();
+    ApplyLook(m_nColor);
 }
 
 void CKivSchedulerContentObject::ApplyNeutralLook()
 {
-    m_pColourFrame->SetPainterImages(1611, 1612, 1613);
-    m_pColourFill->SetPainterImages(1613, 1613, 1613);
+    ApplyLook(kNeutralLook);
+}
+
+// The frame, fill and input borders in a colour's images or the neutral
+// ones; nothing to do when they show them already.
+void CKivSchedulerContentObject::ApplyLook(int look)
+{
+    if (look == m_nLook)
+        return;
+    m_nLook = look;
+    const UINT frame = look == kNeutralLook ? 1611 : 1621 + 10 * static_cast<UINT>(look);
+    const UINT fill = frame + 2;
+    m_pColourFrame->SetPainterImages(frame, frame + 1, fill);
+    m_pColourFill->SetPainterImages(fill, fill, fill);
     for (CKivEditDuration* input : Inputs()) {
-        input->GetBorderPainter()->SetPainterImages(1613, 1613, 1613);
+        input->GetBorderPainter()->SetPainterImages(fill, fill, fill);
         input->update();
     }
     update();

@@ -104,6 +104,8 @@ private:
     void CreateInputs();
     void CreateLists();
     void CreateButtons();
+    static constexpr int kNeutralLook = -1;
+    void ApplyLook(int look);
     void OnDelete();
     void OnCopy();
     void OnAmPmChanged(CKivComboBox* list);
@@ -125,4 +127,5 @@ private:
     CKivCustomScrollBarContainer* m_pScroller = nullptr;
     CKivHoverTracker m_hover;
     QString m_strTip;
+    int m_nLook = -2; // the colour the painters show, kNeutralLook, or none yet
 };

@@ -234,16 +234,18 @@ void CKivSchedulerContentWnd::CreateFields()
 
 void CKivSchedulerContentWnd::CreateButtons()
 {
-    m_btnChange.Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, IDC_CHANGE);
-    m_btnChange.SetSkin(207, 7018, 7019, 0, 0);
-    m_btnDelete.Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, IDC_DELETE);
-    m_btnDelete.SetSkin(322, 341, 340, 0, 0);
-    for (CKivSkinButton* button : {&m_btnChange, &m_btnDelete}) {
+    m_pBtnChange = std::make_unique<CKivSkinButton>();
+    m_pBtnDelete = std::make_unique<CKivSkinButton>();
+    m_pBtnChange->Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, IDC_CHANGE);
+    m_pBtnChange->SetSkin(207, 7018, 7019, 0, 0);
+    m_pBtnDelete->Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, IDC_DELETE);
+    m_pBtnDelete->SetSkin(322, 341, 340, 0, 0);
+    for (CKivSkinButton* button : {m_pBtnChange.get(), m_pBtnDelete.get()}) {
         button->SetBkgrndColor(RGB(252, 252, 252));
         button->hide();
     }
-    m_btnChange.SetToolTipText(ToolTipText(IDC_CHANGE));
-    m_btnDelete.SetToolTipText(ToolTipText(IDC_DELETE));
+    m_pBtnChange->SetToolTipText(ToolTipText(IDC_CHANGE));
+    m_pBtnDelete->SetToolTipText(ToolTipText(IDC_DELETE));
 }
 
 void CKivSchedulerContentWnd::LoadPicture()
@@ -414,13 +416,13 @@ void CKivSchedulerContentWnd::SetFieldText(Field field, const QString& text)
 CKivSkinButton& CKivSchedulerContentWnd::DeleteButton()
 {
     MakeControls();
-    return m_btnDelete;
+    return *m_pBtnDelete;
 }
 
 CKivSkinButton& CKivSchedulerContentWnd::ChangeButton()
 {
     MakeControls();
-    return m_btnChange;
+    return *m_pBtnChange;
 }
 
 std::int64_t CKivSchedulerContentWnd::CommitDuration()
@@ -556,8 +558,9 @@ void CKivSchedulerContentWnd::TakeMedia(const QString& path, int kind, const Kiv
 void CKivSchedulerContentWnd::ShowHover(bool over)
 {
     m_nNameWidth = over ? kHoverNameWidth : kNameWidth;
-    m_btnDelete.setVisible(over);
-    m_btnChange.setVisible(over && m_nKind != InputSource);
+    MakeControls();
+    m_pBtnDelete->setVisible(over);
+    m_pBtnChange->setVisible(over && m_nKind != InputSource);
     update(kHoverArea);
 }
 
@@ -575,7 +578,7 @@ void CKivSchedulerContentWnd::enterEvent(QEnterEvent*)
 void CKivSchedulerContentWnd::leaveEvent(QEvent*)
 {
     const QPoint p = mapFromGlobal(QCursor::pos());
-    if (!m_btnDelete.geometry().contains(p) && !m_btnChange.geometry().contains(p))
+    if (!DeleteButton().geometry().contains(p) && !ChangeButton().geometry().contains(p))
         ShowHover(false);
 }
 
@@ -614,8 +617,8 @@ void CKivSchedulerContentWnd::resizeEvent(QResizeEvent*)
     if (!m_bControlsMade)
         return;
     ApplyFieldState();
-    m_btnChange.setGeometry(223, 4, 15, 15);
-    m_btnDelete.setGeometry(241, 4, 15, 15);
+    m_pBtnChange->setGeometry(223, 4, 15, 15);
+    m_pBtnDelete->setGeometry(241, 4, 15, 15);
     if (m_pCombo)
         m_pCombo->setGeometry(140, 30, 120, 30);
 }

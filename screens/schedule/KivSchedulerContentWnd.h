@@ -129,9 +129,9 @@ private:
 
     CKivAppState& m_state;
     QObject* m_pPanel;
-    CKivSkinButton m_btnDelete;
-    CKivSkinButton m_btnChange;
     bool m_bControlsMade = false;
+    std::unique_ptr<CKivSkinButton> m_pBtnDelete; // child windows once made
+    std::unique_ptr<CKivSkinButton> m_pBtnChange;
     std::array<CKivEditTimeControl*, 3> m_fields{}; // child windows once made
     std::array<QString, 3> m_fieldTexts;            // what the fields show until they are made
     bool m_bFieldsEnabled = true;                    // minutes and seconds; hours never are
