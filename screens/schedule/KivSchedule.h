@@ -346,6 +346,7 @@ private:
     // Each 0, or the code that ends the load.
     int LoadDailySchedule(int i, int group, const QString& weekdays);
     int LoadInputSourceBlock(int n, CKivHWControl* control);
+    void RefreshPlaylistFiles();
     int LoadFrameScheduleBlock(int n, CKivFrameSchedule* loaded);
     int LoadPlaylist(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
                      const std::vector<CKivScheduleContent*>& contents);

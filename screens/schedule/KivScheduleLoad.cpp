@@ -4,7 +4,9 @@
 // change of one runs on the UI thread (RunOnUiThread, SendMessage); the
 // thread itself only waits, copies and hashes files.
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <QFileInfo>
 #include "KivSaveQuestion.h"
@@ -216,6 +218,8 @@ void CKivSchedule::LoadScheduleThread()
     WaitScaled(100);
     m_bLoading = 1;
     int code = m_bImport && !ImportEntriesAreSafe() ? kCodeFileMissing : 0;
+    if (!m_bImport)
+        RefreshPlaylistFiles();
     int i = 0;
     for (auto group = m_dayGroups.begin(); code == 0 && group != m_dayGroups.end() && i < kMaxDailySchedules;
          ++group, ++i)
@@ -311,6 +315,32 @@ int CKivSchedule::LoadFrameScheduleBlock(int n, CKivFrameSchedule* loaded)
     return validated;
 }
 
+// The playlists' files, found by name in the Contents folder when their path
+// is missing or a Windows one, are refreshed (size, new id, hash) a few at a
+// time before the blocks take them.
+void CKivSchedule::RefreshPlaylistFiles()
+{
+    std::vector<CKivFileItem*> files;
+    for (CKivFrameSchedule* block : m_pProgram->m_screen.m_frame.m_frameSchedules)
+        for (CKivScheduleContent* content : block->m_playlist.m_contents) {
+            CKivFileItem& file = content->m_file;
+            if ((file.GetFilePath().isEmpty() || IsWindowsPath(file.GetFilePath())) && !file.GetFileName().isEmpty()) {
+                bool ok = false;
+                file.SetFilePath(GetContentsPath(file.GetFileName(), &ok));
+            }
+            files.push_back(&file);
+        }
+    std::atomic<std::size_t> next = 0;
+    const auto refresh = [&] {
+        for (std::size_t k = next++; k < files.size(); k = next++)
+            files[k]->Refresh();
+    };
+    std::vector<std::jthread> helpers(std::min<std::size_t>(3, files.size() / 16));
+    for (std::jthread& helper : helpers)
+        helper = std::jthread(refresh);
+    refresh();
+}
+
 int CKivSchedule::LoadPlaylist(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
                                const std::vector<CKivScheduleContent*>& contents)
 {
@@ -322,11 +352,8 @@ int CKivSchedule::LoadPlaylist(CKivSchedulerContentObject* block, CKivFrameSched
         if (m_bImport) {
             if (const int code = ImportPlaylistFile(*content))
                 return code;
-        } else if ((file.GetFilePath().isEmpty() || IsWindowsPath(file.GetFilePath())) && !file.GetFileName().isEmpty()) {
-            bool ok = false;
-            file.SetFilePath(GetContentsPath(file.GetFileName(), &ok));
+            file.Refresh();
         }
-        file.Refresh();
         const int kind = LoadedKindOf(file.GetFilePath(), false);
         if (const int code = AddLoadedContent(block, model, std::move(content), kind))
             return code;
