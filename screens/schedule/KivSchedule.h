@@ -353,6 +353,9 @@ private:
     int LoadDefaultContent(CKivSchedulerContentObject* block, CKivFrameSchedule& model);
     int AddLoadedContent(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
                          std::unique_ptr<CKivScheduleContent> content, int kind);
+    // The same on the UI thread.
+    int AddLoadedContentNow(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
+                            std::unique_ptr<CKivScheduleContent> content, int kind);
     void FinishLoadThread();
     void WaitScaled(int milliseconds) const;
     void SearchUsbThread(const CKivTargetHandle& spinner, LPARAM run);

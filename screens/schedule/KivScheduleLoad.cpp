@@ -341,24 +341,36 @@ void CKivSchedule::RefreshPlaylistFiles()
     refresh();
 }
 
+// An import copies each file just before its slot is made; a load, whose
+// files are refreshed already, makes the block's slots in one visit to the
+// UI thread.
 int CKivSchedule::LoadPlaylist(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
                                const std::vector<CKivScheduleContent*>& contents)
 {
+    std::vector<std::unique_ptr<CKivScheduleContent>> taken;
     for (CKivScheduleContent* entry : contents) {
         std::unique_ptr<CKivScheduleContent> content = m_pProgram->ReleaseContent(entry);
         if (!content)
             return kCodeNotSchedule;
-        CKivFileItem& file = content->m_file;
-        if (m_bImport) {
-            if (const int code = ImportPlaylistFile(*content))
-                return code;
-            file.Refresh();
+        if (!m_bImport) {
+            taken.push_back(std::move(content));
+            continue;
         }
-        const int kind = LoadedKindOf(file.GetFilePath(), false);
+        if (const int code = ImportPlaylistFile(*content))
+            return code;
+        content->m_file.Refresh();
+        const int kind = LoadedKindOf(content->m_file.GetFilePath(), false);
         if (const int code = AddLoadedContent(block, model, std::move(content), kind))
             return code;
     }
-    return 0;
+    int code = 0;
+    RunOnUiThread([&] {
+        for (auto it = taken.begin(); code == 0 && it != taken.end(); ++it) {
+            const int kind = LoadedKindOf((*it)->m_file.GetFilePath(), false);
+            code = AddLoadedContentNow(block, model, std::move(*it), kind);
+        }
+    });
+    return code;
 }
 
 // A block without a playlist plays the frame's default content: a copy of
@@ -378,22 +390,25 @@ int CKivSchedule::AddLoadedContent(CKivSchedulerContentObject* block, CKivFrameS
                                    std::unique_ptr<CKivScheduleContent> content, int kind)
 {
     int code = kCodeNotSchedule;
-    RunOnUiThread([&] {
-        CKivScheduleContent* entry = content.get();
-        std::vector<CKivScheduleContent*>& playlist = model.m_playlist.m_contents;
-        playlist.push_back(entry);
-        model.m_bUsePlaylist = 1;
-        CKivScheduleTemplateObject carrier(entry->m_file.GetFilePath(), kind);
-        const LRESULT result = SendMessage(block->GetPlaylist(), WM_KIV_ADD_CONTENT,
-                                           reinterpret_cast<WPARAM>(&carrier), reinterpret_cast<LPARAM>(entry));
-        if (PanelTookContent(result))
-            (void)content.release();
-        else
-            playlist.erase(std::remove(playlist.begin(), playlist.end(), entry), playlist.end());
-        if (result == 0)
-            code = 0;
-    });
+    RunOnUiThread([&] { code = AddLoadedContentNow(block, model, std::move(content), kind); });
     return code;
+}
+
+int CKivSchedule::AddLoadedContentNow(CKivSchedulerContentObject* block, CKivFrameSchedule& model,
+                                      std::unique_ptr<CKivScheduleContent> content, int kind)
+{
+    CKivScheduleContent* entry = content.get();
+    std::vector<CKivScheduleContent*>& playlist = model.m_playlist.m_contents;
+    playlist.push_back(entry);
+    model.m_bUsePlaylist = 1;
+    CKivScheduleTemplateObject carrier(entry->m_file.GetFilePath(), kind);
+    const LRESULT result = SendMessage(block->GetPlaylist(), WM_KIV_ADD_CONTENT, reinterpret_cast<WPARAM>(&carrier),
+                                       reinterpret_cast<LPARAM>(entry));
+    if (PanelTookContent(result))
+        (void)content.release();
+    else
+        playlist.erase(std::remove(playlist.begin(), playlist.end(), entry), playlist.end());
+    return result == 0 ? 0 : kCodeNotSchedule;
 }
 
 // The load thread's report: it has ended, so it is joined before the
