@@ -195,7 +195,8 @@ CKivSchedulerContentWnd::CKivSchedulerContentWnd(CKivAppState& state, QObject* p
     setObjectName(QStringLiteral("ScheduleContent"));
     setMouseTracking(true);
     for (std::size_t i = 0; i < m_fieldTexts.size(); ++i)
-        m_fieldTexts[i] = CKivEditTimeControl::FieldText(QString::fromLatin1(kFields[i].mode), QStringLiteral("00"), false);
+        m_fieldTexts[i] =
+            CKivEditTimeControl::FieldText(QString::fromLatin1(kFields[i].mode), QStringLiteral("00"), false);
 }
 
 CKivSchedulerContentWnd::~CKivSchedulerContentWnd() = default;

@@ -148,7 +148,7 @@ TEST_F(PlaylistTest, SecondSlotBringsSwapButtonSeparatorHeightAndScrollsDown)
 {
     Add(Picture("a.png"), Slot::Picture);
     Slot* first = Panel().GetSlot(0);
-    EXPECT_FALSE(first->GetField(CKivSchedulerContentWnd::Seconds)->isEnabled()) << "one picture is locked";
+    EXPECT_FALSE(first->GetField(Slot::Seconds)->isEnabled()) << "one picture is locked";
     EXPECT_TRUE(first->m_bSingleSlot);
 
     Add(Picture("b.png"), Slot::Picture);
@@ -161,7 +161,7 @@ TEST_F(PlaylistTest, SecondSlotBringsSwapButtonSeparatorHeightAndScrollsDown)
     EXPECT_EQ(panel.Separators(), std::vector<int>{96});
     EXPECT_EQ(panel.ContentHeight(), 291);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(panel.GetSlot(i)->GetField(CKivSchedulerContentWnd::Seconds)->isEnabled());
+        EXPECT_TRUE(panel.GetSlot(i)->GetField(Slot::Seconds)->isEnabled());
         EXPECT_FALSE(panel.GetSlot(i)->m_bSingleSlot);
     }
 }
@@ -173,9 +173,9 @@ TEST_F(PlaylistTest, VideoFieldsStayDisabledAndShowTheHours)
     Add(clip, Slot::Video);
     Add(Picture("a.png"), Slot::Picture);
     Slot* video = Panel().GetSlot(0);
-    EXPECT_TRUE(video->GetField(CKivSchedulerContentWnd::Hours)->isVisibleTo(video));
-    for (CKivEditTimeControl* field : {video->GetField(CKivSchedulerContentWnd::Hours), video->GetField(CKivSchedulerContentWnd::Minutes), video->GetField(CKivSchedulerContentWnd::Seconds)})
-        EXPECT_FALSE(field->isEnabled());
+    EXPECT_TRUE(video->GetField(Slot::Hours)->isVisibleTo(video));
+    for (const auto field : {Slot::Hours, Slot::Minutes, Slot::Seconds})
+        EXPECT_FALSE(video->GetField(field)->isEnabled());
     EXPECT_EQ(video->VideoLength(), 3.0);
     EXPECT_EQ(video->m_pContent->m_nDuration, 5) << "the floor holds for videos too";
     EXPECT_EQ(video->GetName(), QStringLiteral("clip"));
@@ -237,10 +237,11 @@ TEST_F(PlaylistTest, DurationsHaveAFiveSecondFloor)
     } cases[] = {{"00", "03", "05", 5}, {"01", "03", "03", 63}, {"00", "05", "05", 5}};
     for (const auto& c : cases) {
         Slot* slot = Panel().GetSlot(0);
-        slot->GetField(CKivSchedulerContentWnd::Minutes)->SetTime(QString::fromLatin1(c.minutes), false);
-        slot->GetField(CKivSchedulerContentWnd::Seconds)->SetTime(QString::fromLatin1(c.seconds), false);
+        slot->GetField(Slot::Minutes)->SetTime(QString::fromLatin1(c.minutes), false);
+        slot->GetField(Slot::Seconds)->SetTime(QString::fromLatin1(c.seconds), false);
         SendMessage(&Panel(), WM_KIV_TIME_CHANGED, 0, 0);
-        EXPECT_EQ(slot->GetField(CKivSchedulerContentWnd::Seconds)->GetFieldText(), QString::fromLatin1(c.shown)) << c.minutes << ":" << c.seconds;
+        EXPECT_EQ(slot->GetField(Slot::Seconds)->GetFieldText(), QString::fromLatin1(c.shown))
+            << c.minutes << ":" << c.seconds;
         EXPECT_EQ(slot->m_pContent->m_nDuration, c.stored);
     }
 }
@@ -519,8 +520,8 @@ TEST_F(PlaylistTest, DuplicateCopiesEverySlotWithItsDuration)
     for (const char* name : {"a.png", "b.png", "c.png"})
         Add(Picture(name), Slot::Picture);
     Slot* second = Panel().GetSlot(1);
-    second->GetField(CKivSchedulerContentWnd::Minutes)->SetTime(QStringLiteral("02"), false);
-    second->GetField(CKivSchedulerContentWnd::Seconds)->SetTime(QStringLiteral("30"), false);
+    second->GetField(Slot::Minutes)->SetTime(QStringLiteral("02"), false);
+    second->GetField(Slot::Seconds)->SetTime(QStringLiteral("30"), false);
     SendMessage(&Panel(), WM_KIV_TIME_CHANGED, 0, 0);
     EXPECT_EQ(window->CountContents(1), 3);
 

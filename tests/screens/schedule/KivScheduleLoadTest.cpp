@@ -150,18 +150,21 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleShowsItsPicturesWhenSelected)
 TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
 {
     using Field = CKivSchedulerContentWnd::Field;
-    Load(FixtureText({{"0", "08:00:00", 3600, "sun", {"a.png", "b.png"}}, {"3", "08:00:00", 3600, "mon", {"c.png"}}}));
+    Load(FixtureText({{"0", "08:00:00", 3600, "sun", {"a.png", "b.png"}},
+                      {"0", "10:00:00", 3600, "sun", {"d.png"}},
+                      {"3", "08:00:00", 3600, "mon", {"c.png"}}}));
     ASSERT_EQ(window->GetDailyCount(), 2);
     CKivSchedulerContentWnd* hidden = Slot(0, 0, 0);
     ASSERT_NE(hidden, nullptr);
     EXPECT_TRUE(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).isEmpty());
-    EXPECT_TRUE(Block(0, 1)->findChildren<QLineEdit*>().isEmpty()) << "nor a block made by the load";
+    EXPECT_TRUE(Block(0, 2)->findChildren<QLineEdit*>().isEmpty()) << "nor a block made by the load";
     EXPECT_EQ(Range(0, 0), (TimeRange{H(8), H(9)}));
     EXPECT_EQ(hidden->FieldText(Field::Minutes) + ":" + hidden->FieldText(Field::Seconds), "00:10");
     hidden->SetDuration(3);
     EXPECT_EQ(hidden->CommitDuration(), 5) << "below 5 s";
     EXPECT_EQ(hidden->m_pContent->m_nDuration, 5);
-    EXPECT_EQ(Slot(1, 0, 0)->findChildren<QWidget*>(QStringLiteral("EditControl")).size(), 3) << "the daily schedule on screen";
+    EXPECT_EQ(Slot(1, 0, 0)->findChildren<QWidget*>(QStringLiteral("EditControl")).size(), 3)
+        << "the daily schedule on screen";
     EXPECT_FALSE(Slot(1, 0, 0)->GetField(Field::Seconds)->isEnabled()) << "one picture is locked";
 
     SendMessage(window.get(), WM_KIV_SELECT_DAILY_SCHEDULE, 0, 0);
@@ -173,6 +176,7 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
     EXPECT_EQ(hidden->GetField(Field::Minutes)->GetFieldText(), "00");
     EXPECT_TRUE(hidden->GetField(Field::Seconds)->isEnabled());
     EXPECT_FALSE(hidden->GetField(Field::Hours)->isVisibleTo(hidden)) << "a picture has no hours";
+    EXPECT_FALSE(Slot(0, 1, 0)->GetField(Field::Seconds)->isEnabled()) << "one picture is locked, also when made late";
 }
 
 TEST_F(KivScheduleLoadTest, TimerComesFromTheFile)
