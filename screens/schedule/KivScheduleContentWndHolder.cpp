@@ -152,6 +152,16 @@ int CKivScheduleContentWndHolder::ShowMessage(int textId, int type)
 // ---------------------------------------------------------------------------
 // Layout
 
+void CKivScheduleContentWndHolder::showEvent(QShowEvent* e)
+{
+    for (int i = 1; i < m_nSlotCount; ++i)
+        if (!GetSwapButton(i - 1)) {
+            AddSwapButton(i);
+            PlaceSwapButton(i);
+        }
+    QWidget::showEvent(e);
+}
+
 void CKivScheduleContentWndHolder::resizeEvent(QResizeEvent*)
 {
     m_scrollHelper.OnSize();
@@ -173,8 +183,7 @@ void CKivScheduleContentWndHolder::LayoutSlots(bool noScroll)
     int i = 0;
     for (const auto& [key, slot] : m_slots) {
         if (i >= 1) {
-            if (CKivSkinButton* button = GetSwapButton(i - 1))
-                button->setGeometry(131, kSlotPitch * i - 11 - s, 20, 20);
+            PlaceSwapButton(i);
             m_separators.push_back(kSlotPitch * i - 2);
         }
         slot->setGeometry(0, SlotTop(i) - s, kWidth, CKivSchedulerContentWnd::kHeight);
@@ -292,9 +301,16 @@ void CKivScheduleContentWndHolder::CreateSlotWindow(CKivSchedulerContentWnd* slo
     m_slots[key] = slot;
 }
 
-void CKivScheduleContentWndHolder::AddSwapButton()
+void CKivScheduleContentWndHolder::PlaceSwapButton(int i)
 {
-    const int id = IDC_FIRST_SWAP - 1 + m_nSlotCount;
+    if (CKivSkinButton* button = GetSwapButton(i - 1))
+        button->setGeometry(131, kSlotPitch * i - 11 - ScrollY(), 20, 20);
+}
+
+// The swap button above slot i; a panel not shown makes its buttons when it is.
+void CKivScheduleContentWndHolder::AddSwapButton(int i)
+{
+    const int id = IDC_FIRST_SWAP - 1 + i;
     auto* button = new CKivSkinButton();
     button->Create(QString(), WS_CHILD | WS_VISIBLE, {}, this, static_cast<UINT>(id));
     button->SetNormalSkin(6521, 6521, 6521);
@@ -318,8 +334,8 @@ LRESULT CKivScheduleContentWndHolder::OnAddContent(CKivScheduleTemplateObject* c
     if (height > 221)
         SetContentHeight(height);
     CreateSlotWindow(slot);
-    if (m_nSlotCount > 0)
-        AddSwapButton();
+    if (m_nSlotCount > 0 && isVisible())
+        AddSwapButton(m_nSlotCount);
     const bool loaded = lParam != 0 && lParam != -1;
     if (loaded) {
         slot->m_pContent.reset(reinterpret_cast<CKivScheduleContent*>(lParam));

@@ -58,6 +58,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
@@ -76,7 +77,8 @@ private:
     bool IsDayFull();
     CKivSchedulerContentWnd* MakeSlot(const CKivScheduleTemplateObject& carrier);
     void CreateSlotWindow(CKivSchedulerContentWnd* slot);
-    void AddSwapButton();
+    void AddSwapButton(int i);
+    void PlaceSwapButton(int i);
     // Takes the slot out of the map and the playlist and deletes it.
     void DestroySlot(int key);
     void FinishAdd(bool noScroll);

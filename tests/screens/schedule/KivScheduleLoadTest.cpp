@@ -158,6 +158,7 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
     ASSERT_NE(hidden, nullptr);
     EXPECT_TRUE(hidden->findChildren<QWidget*>(QStringLiteral("EditControl")).isEmpty());
     EXPECT_TRUE(Block(0, 2)->findChildren<QLineEdit*>().isEmpty()) << "nor a block made by the load";
+    EXPECT_EQ(Block(0, 0)->GetPlaylist()->GetSwapButton(0), nullptr) << "nor the swap buttons";
     EXPECT_EQ(Range(0, 0), (TimeRange{H(8), H(9)}));
     EXPECT_EQ(hidden->FieldText(Field::Minutes) + ":" + hidden->FieldText(Field::Seconds), "00:10");
     hidden->SetDuration(3);
@@ -177,6 +178,11 @@ TEST_F(KivScheduleLoadTest, HiddenDailyScheduleMakesItsFieldsWhenShown)
     EXPECT_TRUE(hidden->GetField(Field::Seconds)->isEnabled());
     EXPECT_FALSE(hidden->GetField(Field::Hours)->isVisibleTo(hidden)) << "a picture has no hours";
     EXPECT_FALSE(Slot(0, 1, 0)->GetField(Field::Seconds)->isEnabled()) << "one picture is locked, also when made late";
+    const CKivSkinButton* swap = Block(0, 0)->GetPlaylist()->GetSwapButton(0);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(swap->isVisible());
+    EXPECT_GT(swap->geometry().center().y(), hidden->geometry().bottom()) << "between the two slots";
+    EXPECT_LT(swap->geometry().center().y(), Slot(0, 0, 1)->geometry().top());
 }
 
 TEST_F(KivScheduleLoadTest, TimerComesFromTheFile)
