@@ -388,11 +388,7 @@ void CKivSchedulerContentWnd::SetDuration(std::int64_t seconds)
 void CKivSchedulerContentWnd::EnableDurationFields(bool enable)
 {
     m_bFieldsEnabled = enable;
-    if (!m_bControlsMade)
-        return;
-    m_fields[Hours]->setEnabled(false);
-    m_fields[Minutes]->setEnabled(enable);
-    m_fields[Seconds]->setEnabled(enable);
+    ApplyFieldState();
 }
 
 CKivEditTimeControl* CKivSchedulerContentWnd::GetField(Field field)
