@@ -57,7 +57,8 @@ protected:
     bool IsReset()
     {
         return window->GetDailyCount() == 1 && window->GetRow(0)->GetBlockCount() == 1
-               && Range(0, 0).Length() == 0 && Block(0, 0)->GetPlaylist()->GetSlotCount() == 0 && !window->m_pProgram;
+               && Range(0, 0).Length() == 0 && Block(0, 0)->GetPlaylist()->GetSlotCount() == 0 && !window->m_pProgram
+               && window->GetPane(0)->isVisible();
     }
 
     CKivAppState state;
