@@ -1,7 +1,8 @@
 #include "KivFileItem.h"
 
 #include <algorithm>
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <QFile>
 #include "KivFileHash.h"
 #include "platform/KivGuid.h"
 #include "platform/KivReadFile.h"
@@ -31,10 +32,12 @@ void CKivFileItem::Refresh()
         ComputeHash();
 }
 
+// One stat, without the local-time conversions of a file info.
 CKivFileItem::Stamp CKivFileItem::StampOf(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    return {path, info.size(), info.lastModified().toMSecsSinceEpoch(), info.metadataChangeTime().toMSecsSinceEpoch()};
+    const auto ms = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000; };
+    return {path, status.st_size, ms(status.st_mtim), ms(status.st_ctim)};
 }
