@@ -50,9 +50,9 @@ void CKivEditDuration::MakeField()
     if (m_pField)
         return;
     const bool hours = IsHours();
-    m_pField = std::make_unique<CKivTimeCtrl>(hours ? QStringLiteral("hh") : QStringLiteral("mm"));
-    if (!hours)
-        m_pField->SetStep(10);
+    const KivTimeFormat format = Format();
+    m_pField = std::make_unique<CKivTimeCtrl>(format.Format());
+    m_pField->SetStep(format.Step());
     m_pField->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, {}, this, hours ? IDC_HOURS_FIELD : IDC_MINUTES_FIELD);
     m_pField->setFont(KivApp().m_font12);
     m_pField->setToolTip(hours ? QString() : GetLangString(4128));

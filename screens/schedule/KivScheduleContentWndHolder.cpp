@@ -154,11 +154,7 @@ int CKivScheduleContentWndHolder::ShowMessage(int textId, int type)
 
 void CKivScheduleContentWndHolder::showEvent(QShowEvent* e)
 {
-    for (int i = 1; i < m_nSlotCount; ++i)
-        if (!GetSwapButton(i - 1)) {
-            AddSwapButton(i);
-            PlaceSwapButton(i);
-        }
+    MakeSwapButtons();
     QWidget::showEvent(e);
 }
 
@@ -307,7 +303,18 @@ void CKivScheduleContentWndHolder::PlaceSwapButton(int i)
         button->setGeometry(131, kSlotPitch * i - 11 - ScrollY(), 20, 20);
 }
 
-// The swap button above slot i; a panel not shown makes its buttons when it is.
+// The swap buttons between the slots that have none; a panel not shown
+// makes them when it is.
+void CKivScheduleContentWndHolder::MakeSwapButtons()
+{
+    for (int i = 1; i < m_nSlotCount; ++i)
+        if (!GetSwapButton(i - 1)) {
+            AddSwapButton(i);
+            PlaceSwapButton(i);
+        }
+}
+
+// The swap button above slot i.
 void CKivScheduleContentWndHolder::AddSwapButton(int i)
 {
     const int id = IDC_FIRST_SWAP - 1 + i;
@@ -334,8 +341,6 @@ LRESULT CKivScheduleContentWndHolder::OnAddContent(CKivScheduleTemplateObject* c
     if (height > 221)
         SetContentHeight(height);
     CreateSlotWindow(slot);
-    if (m_nSlotCount > 0 && isVisible())
-        AddSwapButton(m_nSlotCount);
     const bool loaded = lParam != 0 && lParam != -1;
     if (loaded) {
         slot->m_pContent.reset(reinterpret_cast<CKivScheduleContent*>(lParam));
@@ -350,6 +355,8 @@ LRESULT CKivScheduleContentWndHolder::OnAddContent(CKivScheduleTemplateObject* c
     slot->PlaceDurationFields();
     slot->SetDuration(slot->m_pContent->m_nDuration);
     ++m_nSlotCount;
+    if (isVisible())
+        MakeSwapButtons();
     setUpdatesEnabled(true);
     if (m_nSlotCount == 1 && m_pBlock->GetDuration() == 0) {
         m_pSpinner1 = carrier->m_pSpinner1;

@@ -77,6 +77,7 @@ private:
     bool IsDayFull();
     CKivSchedulerContentWnd* MakeSlot(const CKivScheduleTemplateObject& carrier);
     void CreateSlotWindow(CKivSchedulerContentWnd* slot);
+    void MakeSwapButtons();
     void AddSwapButton(int i);
     void PlaceSwapButton(int i);
     // Takes the slot out of the map and the playlist and deletes it.
